@@ -2,8 +2,7 @@
 #
 # Builds <name>.mex for GNU Octave the way `mkoctfile --mex` does (Octave's
 # include flags, -shared, -Wl,-Bsymbolic, host symbols resolved at load time)
-# into EEGSCAN_MEX_DIR, together with the help file <name>.m when the
-# subsystem has one. Where FindMatlab finds a MATLAB, the same sources also
+# into EEGSCAN_MEX_DIR, together with its help file <name>.m. Where FindMatlab finds a MATLAB, the same sources also
 # build as a MATLAB MEX file named <name> in EEGSCAN_MEX_DIR/matlab.
 
 find_program(EEGSCAN_MKOCTFILE mkoctfile)
@@ -28,7 +27,6 @@ function(eegscan_add_mex name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;HELP" ${ARGN})
   if(EEGSCAN_MKOCTFILE)
     add_library(${name}_mex MODULE ${ARG_SOURCES} ${EEGSCAN_MEX_MARKER})
-    target_include_directories(${name}_mex PRIVATE ${EEGSCAN_OCTAVE_INCLUDE_DIR}/.. ${EEGSCAN_OCTAVE_INCLUDE_DIR})
     target_compile_definitions(${name}_mex PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
     target_link_libraries(${name}_mex PRIVATE eegscan_host ${ARG_LIBS})
     target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
@@ -57,5 +55,7 @@ function(eegscan_add_mex name)
     target_compile_definitions(${name}_matlab PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
     set_target_properties(${name}_matlab PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${EEGSCAN_MEX_DIR}/matlab)
+    # MATLAB ships an older libstdc++ than the one the C++17 code needs.
+    target_link_options(${name}_matlab PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()

@@ -22,7 +22,7 @@ mkdir -p "$package/src/eegscan"
 sed "s/^Date: .*/Date: $(date +%F)/" "$root/packaging/DESCRIPTION" > "$package/DESCRIPTION"
 cp "$root/packaging/INDEX" "$root/packaging/COPYING" "$package/"
 # bem_matrices joins the BEM functions where the tree has it.
-if [ -f "$root/bem/bem_matrices.m" ]; then
+if [ -f "$root/mex/bem_matrices.m" ]; then
   sed -i 's/^ quillet norveth$/ quillet norveth bem_matrices/' "$package/INDEX"
 fi
 cp "$root/packaging/Makefile" "$package/src/Makefile"

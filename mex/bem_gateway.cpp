@@ -17,7 +17,7 @@
 #include "bem/bem_lead_field.h"
 #include "bem/conductivity_profile.h"
 #include "common/point3.h"
-#include "host/gateway.h"
+#include "mex/gateway.h"
 
 #ifndef EEGSCAN_BEM_PROFILE
 #error "EEGSCAN_BEM_PROFILE must name the conductivity profile of this build"

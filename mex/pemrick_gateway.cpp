@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/point3.h"
-#include "gateway.h"
+#include "mex/gateway.h"
 #include "shell/shell_lead_field.h"
 
 namespace {

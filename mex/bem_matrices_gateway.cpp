@@ -17,7 +17,7 @@
 #include "bem/conductivity_profile.h"
 #include "bem/head_surface.h"
 #include "common/point3.h"
-#include "host/gateway.h"
+#include "mex/gateway.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/point3.h"
-#include "gateway.h"
+#include "mex/gateway.h"
 #include "numeric/numeric_fatal.h"
 #include "scan/music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
