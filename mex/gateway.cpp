@@ -8,6 +8,10 @@
 
 namespace eegscan {
 
+void fail(const char* function, ErrorKind kind, const std::string& message) {
+  throw GatewayError(std::string("eegscan:") + function + ":" + error_kind_name(kind), message);
+}
+
 void fail(const char* function, const char* kind, const std::string& message) {
   throw GatewayError(std::string("eegscan:") + function + ":" + kind, message);
 }

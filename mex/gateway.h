@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "common/error_kind.h"
 #include "mex.h"
 
 namespace eegscan {
@@ -32,6 +33,7 @@ class GatewayError : public std::runtime_error {
 };
 
 // Throws GatewayError("eegscan:<function>:<kind>", message).
+[[noreturn]] void fail(const char* function, ErrorKind kind, const std::string& message);
 [[noreturn]] void fail(const char* function, const char* kind, const std::string& message);
 
 // The argument is a real, full (not sparse) double array.

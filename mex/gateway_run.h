@@ -17,6 +17,9 @@ void run_gateway(const char* function, Body&& body) {
   } catch (const GatewayError& error) {
     identifier = error.identifier();
     message = error.what();
+  } catch (const EegscanError& error) {
+    identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
+    message = error.what();
   } catch (const std::bad_alloc&) {
     identifier = std::string("eegscan:") + function + ":outOfMemory";
     message = std::string(function) + ": not enough memory for this call";
