@@ -1,0 +1,26 @@
+// Stopping a long computation when the user asks (Ctrl-C).
+//
+// The binding installs a poll that asks its host whether the user pressed
+// Ctrl-C (Octave: its interrupt state; Python: PyErr_CheckSignals under the
+// GIL). Long computations call interruption_point() on the calling thread
+// between blocks of work, and worker threads call stop_requested() between
+// points; when a stop is requested the computation joins its threads,
+// releases what it holds and throws EegscanError(ErrorKind::interrupted).
+#pragma once
+
+// A function of the host that says whether the user asked to stop. Called
+// only on the thread that called into the toolkit.
+using InterruptPoll = bool (*)();
+
+// Installs the host's poll (nullptr: never interrupted). Returns the old one.
+InterruptPoll set_interrupt_poll(InterruptPoll poll);
+
+// On the calling thread: runs the host's poll and, when it says stop, marks
+// the stop for every worker and throws EegscanError(interrupted).
+void interruption_point();
+
+// On any thread: true once a stop was requested during the current call.
+bool stop_requested();
+
+// Clears the stop mark; the binding calls it at the start of every call.
+void clear_stop_request();
