@@ -25,7 +25,7 @@ struct SphereHeadModel {
 struct BemHeadModel {
   MatrixView electrodeRows;          // nElectrodes x N, N = total triangles
   MatrixView B3;                     // K x K, K = triangleCounts[2]
-  const Point3* CoG = nullptr;       // N centroids, outermost surface first
+  MatrixView CoG;                    // N x 3 centroids, outermost surface first
   int triangleCounts[3] = {0, 0, 0};
   const double* conductivityProfile = nullptr;  // 4 values, exterior first
 };
