@@ -1,8 +1,11 @@
-# eegscan_add_mex(<name> SOURCES <files...> LIBS <targets...> [DEFINITIONS <defs...>])
+# eegscan_add_mex(<name> SOURCES <files...> LIBS <targets...> [DEFINITIONS <defs...>]
+#                 HELP <template> [TWIN <name>])
 #
 # Builds <name>.mex for GNU Octave the way `mkoctfile --mex` does (Octave's
 # include flags, -shared, -Wl,-Bsymbolic, host symbols resolved at load time)
-# into EEGSCAN_MEX_DIR, together with its help file <name>.m. Where FindMatlab finds a MATLAB, the same sources also
+# into EEGSCAN_MEX_DIR, together with its help file <name>.m made from the
+# template (mex/help_tool/make_help.cpp; TWIN names the other function built
+# from the same template). Where FindMatlab finds a MATLAB, the same sources also
 # build as a MATLAB MEX file named <name> in EEGSCAN_MEX_DIR/matlab.
 
 find_program(EEGSCAN_MKOCTFILE mkoctfile)
@@ -24,7 +27,7 @@ find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
 set(EEGSCAN_MEX_MARKER ${CMAKE_CURRENT_LIST_DIR}/octave_mex_soversion.cpp)
 
 function(eegscan_add_mex name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;HELP" ${ARGN})
+  cmake_parse_arguments(ARG "" "HELP;TWIN" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   if(EEGSCAN_MKOCTFILE)
     add_library(${name}_mex MODULE ${ARG_SOURCES} ${EEGSCAN_MEX_MARKER})
     target_compile_definitions(${name}_mex PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
@@ -35,19 +38,10 @@ function(eegscan_add_mex name)
       LIBRARY_OUTPUT_DIRECTORY ${EEGSCAN_MEX_DIR})
     set_property(GLOBAL APPEND PROPERTY EEGSCAN_MEX_TARGETS ${name}_mex)
   endif()
-  # The help file beside each MEX file, copied again whenever it changes.
+  # The help file beside each MEX file, made from its template whenever the
+  # template or the table of error kinds changes.
   if(ARG_HELP)
-    set(helpCopies ${EEGSCAN_MEX_DIR}/${name}.m)
-    if(Matlab_FOUND)
-      list(APPEND helpCopies ${EEGSCAN_MEX_DIR}/matlab/${name}.m)
-    endif()
-    set(copyCommands)
-    foreach(copy ${helpCopies})
-      list(APPEND copyCommands COMMAND ${CMAKE_COMMAND} -E copy ${ARG_HELP} ${copy})
-    endforeach()
-    add_custom_command(OUTPUT ${helpCopies} ${copyCommands} DEPENDS ${ARG_HELP}
-                       COMMENT "Help file of ${name}")
-    add_custom_target(${name}_help ALL DEPENDS ${helpCopies})
+    eegscan_add_help(${name} ${ARG_HELP} "${ARG_TWIN}")
   endif()
   if(Matlab_FOUND)
     matlab_add_mex(NAME ${name}_matlab SRC ${ARG_SOURCES} OUTPUT_NAME ${name}
@@ -58,4 +52,32 @@ function(eegscan_add_mex name)
     # MATLAB ships an older libstdc++ than the one the C++17 code needs.
     target_link_options(${name}_matlab PRIVATE -static-libstdc++ -static-libgcc)
   endif()
+endfunction()
+
+# eegscan_add_help(<name> <template> <twin>): <name>.m in the MEX folder(s),
+# made from the template by make_help.
+function(eegscan_add_help name template twin)
+  set(helpCopies ${EEGSCAN_MEX_DIR}/${name}.m)
+  if(Matlab_FOUND)
+    list(APPEND helpCopies ${EEGSCAN_MEX_DIR}/matlab/${name}.m)
+  endif()
+  set(commands)
+  foreach(copy ${helpCopies})
+    list(APPEND commands COMMAND eegscan_make_help ${template} ${copy} ${name} ${twin})
+  endforeach()
+  add_custom_command(OUTPUT ${helpCopies} ${commands}
+                     DEPENDS ${template} eegscan_make_help
+                     COMMENT "Help file of ${name}")
+  add_custom_target(${name}_help ALL DEPENDS ${helpCopies})
+endfunction()
+
+# eegscan_add_m_function(<name> [TEMPLATE <file>]): a function of the toolkit
+# written in the host's language, mex/<name>.m, put beside the MEX files
+# (its help comes through make_help like every other).
+function(eegscan_add_m_function name)
+  cmake_parse_arguments(ARG "" "TEMPLATE" "" ${ARGN})
+  if(NOT ARG_TEMPLATE)
+    set(ARG_TEMPLATE ${PROJECT_SOURCE_DIR}/mex/${name}.m)
+  endif()
+  eegscan_add_help(${name} ${ARG_TEMPLATE} "")
 endfunction()

@@ -40,22 +40,20 @@
 %   the potential there, up to a common constant: subtract a reference (for
 %   instance the mean over the sensors) before comparing with measurements.
 %
-%   Errors (identifier eegscan:bem_matrices:<kind>):
-%     usage               not seven inputs, or more than four outputs
-%     badInput            an input of the wrong class or shape, a vertex
-%                         coordinate that is NaN or Inf, an unknown profile
-%     badIndex            an Fk value that is not a whole number in 1 .. nk
-%     tooLarge            more than 46340 triangles in all
-%     degenerateTriangle  a triangle of zero area
-%     notClosed           an edge not shared by exactly two triangles
-%     badOrientation      neighbouring triangles oriented in opposite senses
-%     inwardSurface       a surface whose triangles all face inward (seen
-%                         from inside their solid angles sum to -4*pi);
-%                         use Fk(:, [1 3 2])
-%     degenerateSurface   a closed surface that encloses no volume
-%     notNested           surface k+1 not strictly inside surface k
-%     singular            a system matrix singular to working precision
-%     outOfMemory         no room for the N x N matrix
+%   @error usage@ not seven inputs, or more than four outputs
+%   @error badInput@ an input of the wrong class or shape, a vertex
+%   @+@ coordinate that is NaN or Inf, an unknown profile
+%   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
+%   @error tooLarge@ more than 46340 triangles in all
+%   @error degenerateTriangle@
+%   @error notClosed@
+%   @error badOrientation@
+%   @error inwardSurface@ seen from inside, their solid angles sum to -4*pi;
+%   @+@ use Fk(:, [1 3 2])
+%   @error degenerateSurface@
+%   @error notNested@ surface k+1 not strictly inside surface k
+%   @error singular@
+%   @error outOfMemory@ no room for the N x N matrix
 %
 %   Example (see demo/bem_demo.m for a whole head of three spheres):
 %     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3, F3);

@@ -27,12 +27,10 @@
 %   The call prints the x of the first source and the x and y of the first
 %   sensor (a check of what was read).
 %
-%   Errors:
-%     eegscan:pemrick:inputCount   not exactly two inputs
-%     eegscan:pemrick:outputCount  more than one output
-%     eegscan:pemrick:badInput     an argument that is not a real, full
-%                                  double array, holds fewer than three
-%                                  values, or a first sensor at the centre
+%   @error inputCount@ not exactly two inputs
+%   @error outputCount@ more than one output
+%   @error badInput@ an argument that is not a real, full double array,
+%   @+@ holds fewer than three values, or a first sensor at the centre
 %
 %   Example:
 %     L = pemrick([0.01 0.02 0.03], [0.09 0 0; 0 0.09 0; 0 0 0.09]);

@@ -22,14 +22,12 @@
 %   Outputs (nPoints x 1, dimensionless): V1 and V2 as for TRESSIN. With one
 %   output only V1 is made. Nothing is printed per point.
 %
-%   Errors:
-%     eegscan:sardovan:usage     not exactly nine inputs
-%     eegscan:sardovan:badInput  an input of the wrong class, fewer than 3
-%                                sensors, v with fewer values than sensors
-%                                or with every value zero, EPSILON empty or
-%                                NaN
-%     eegscan:sardovan:file      the store does not exist or cannot be read
-%     eegscan:sardovan:store     its size does not fit nSensors and nPoints
+%   @error usage@ not exactly nine inputs
+%   @error badInput@ an input of the wrong class, fewer than 3 sensors, v
+%   @+@ with fewer values than sensors or with every value zero, EPSILON
+%   @+@ empty or NaN
+%   @error file@ the store does not exist or cannot be read
+%   @error store@ its size does not fit nSensors and nPoints
 %
 %   Example (cap, R and v of the TRESSIN example):
 %     karvelo(1:5, cap', [], [], [], R, [], [], 'grid.store');

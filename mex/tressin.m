@@ -44,15 +44,13 @@
 %   One line " R :x<TAB>y<TAB>z" is printed per grid point; wrap the call in
 %   evalc to collect them.
 %
-%   Errors:
-%     eegscan:tressin:usage     not exactly nine inputs
-%     eegscan:tressin:badInput  an input of the wrong class (not a real, full
-%                               double array; fName not a character row),
-%                               fewer than 3 sensors, an sIndex value outside
-%                               1 .. m, v with fewer values than sensors or
-%                               with every value zero, EPSILON empty or NaN
-%     eegscan:tressin:numeric   an SVD that does not converge (a grid point
-%                               with NaN or Inf, a first site at the centre)
+%   @error usage@ not exactly nine inputs
+%   @error badInput@ not a real, full double array; fName not a character
+%   @+@ row; fewer than 3 sensors; an sIndex value outside 1 .. m; v with
+%   @+@ fewer values than sensors or with every value zero; EPSILON empty or
+%   @+@ NaN
+%   @error numeric@ an SVD that does not converge (a grid point with NaN or
+%   @+@ Inf, a first site at the centre)
 %
 %   Example: five electrodes, three grid points, a dipole at the second.
 %     cap = 0.09 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...
