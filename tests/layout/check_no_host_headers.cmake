@@ -1,0 +1,16 @@
+# The computation libraries know nothing of a host: no file under them
+# includes mex.h, a MATLAB/Octave header or anything from the host folder.
+set(offenders)
+foreach(library common numeric shell scan bem head)
+  file(GLOB_RECURSE sources ${ROOT}/${library}/*.h ${ROOT}/${library}/*.cpp ${ROOT}/${library}/*.inc)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](mex\\.h|matrix\\.h|mex/|octave/|pybind11/|Python\\.h)")
+    if(includes)
+      list(APPEND offenders "${source}: ${includes}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  string(REPLACE ";" "\n" offenders "${offenders}")
+  message(FATAL_ERROR "host headers in the computation libraries:\n${offenders}")
+endif()
