@@ -20,6 +20,18 @@ struct ScanWorkload {
   std::vector<const double*> dataRowPointers;
 };
 
+// Points as an N x 3 column-major matrix (one point per row).
+inline std::vector<double> point_rows(const std::vector<Point3>& points) {
+  const std::size_t n = points.size();
+  std::vector<double> rows(3 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    rows[i] = points[i].x;
+    rows[n + i] = points[i].y;
+    rows[2 * n + i] = points[i].z;
+  }
+  return rows;
+}
+
 // nSensors electrodes spread over the upper part of a sphere of radius 0.09.
 inline std::vector<Point3> electrode_cap(int nSensors) {
   std::vector<Point3> cap(nSensors);

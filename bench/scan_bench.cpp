@@ -104,6 +104,8 @@ void BM_pemrick(benchmark::State& state) {
   std::vector<const Point3*> sourceRows, sensorRows;
   for (const Point3& p : sources) sourceRows.push_back(&p);
   for (const Point3& p : sensors) sensorRows.push_back(&p);
+  const std::vector<double> sourceMatrix = point_rows(sources);
+  const std::vector<double> sensorMatrix = point_rows(sensors);
   std::vector<double> block(sensors.size() * 3 * sources.size());
   std::vector<double*> rows;
   for (std::size_t j = 0; j < sensors.size(); ++j) rows.push_back(&block[j * 3 * sources.size()]);
@@ -112,8 +114,9 @@ void BM_pemrick(benchmark::State& state) {
       baseline::shell_lead_field(sourceRows.data(), sources.size(), sensorRows.data(),
                                  sensors.size(), rows.data());
     } else {
-      shell_lead_field(sourceRows.data(), sources.size(), sensorRows.data(), sensors.size(),
-                       rows.data());
+      shell_lead_field(matrix_view(sourceMatrix.data(), sources.size(), 3),
+                       matrix_view(sensorMatrix.data(), sensors.size(), 3),
+                       matrix_view(block.data(), sensors.size(), 3 * sources.size()));
     }
   }
 }

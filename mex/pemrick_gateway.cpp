@@ -8,9 +8,8 @@
 
 #include <climits>
 #include <cstddef>
-#include <vector>
 
-#include "common/point3.h"
+#include "common/matrix_view.h"
 #include "mex/gateway.h"
 #include "shell/shell_lead_field.h"
 
@@ -30,22 +29,12 @@ void check_points_argument(const mxArray* argument, const char* name) {
   }
 }
 
-// Points of an argument by the block rule: point i is (data[i], data[N + i],
-// data[2N + i]) with N = E / 3; the last E - 3N elements are ignored.
-std::vector<Point3> read_point_blocks(const mxArray* argument) {
-  const std::size_t count = mxGetNumberOfElements(argument) / 3;
-  const double* data = mxGetPr(argument);
-  std::vector<Point3> points(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    points[i] = Point3{data[i], data[count + i], data[2 * count + i]};
-  }
-  return points;
-}
-
-std::vector<const Point3*> row_pointers(const std::vector<Point3>& points) {
-  std::vector<const Point3*> rows(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) rows[i] = &points[i];
-  return rows;
+// The points of an argument by the block rule, as a view on its data: point
+// i is (data[i], data[N + i], data[2N + i]) with N = E / 3, so the view is
+// N x 3 with leading dimension N; the last E - 3N elements are ignored.
+MatrixView point_blocks(const mxArray* argument) {
+  const long count = static_cast<long>(mxGetNumberOfElements(argument) / 3);
+  return {mxGetPr(argument), count, 3, count};
 }
 
 void pemrick(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -54,36 +43,19 @@ void pemrick(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   check_points_argument(prhs[0], "argument1 (the source points)");
   check_points_argument(prhs[1], "argument2 (the sensor points)");
 
-  const std::vector<Point3> sources = read_point_blocks(prhs[0]);
-  const std::vector<Point3> sensors = read_point_blocks(prhs[1]);
-  const Point3& first = sensors[0];
+  const MatrixView sources = point_blocks(prhs[0]);
+  const MatrixView sensors = point_blocks(prhs[1]);
+  const Point3 first = row_point(sensors, 0);
   if (first.x * first.x + first.y * first.y + first.z * first.z == 0.0) {
     eegscan::fail(kFunction, "badInput",
                   "the first sensor fixes the head radius and must not be at the centre");
   }
 
-  const int sourceCount = static_cast<int>(sources.size());
-  const int sensorCount = static_cast<int>(sensors.size());
-  const std::size_t rowLength = 3 * sources.size();
-  std::vector<double> resultBlock(sensors.size() * rowLength);
-  std::vector<double*> resultRows(sensors.size());
-  for (std::size_t j = 0; j < sensors.size(); ++j) resultRows[j] = &resultBlock[j * rowLength];
-  const std::vector<const Point3*> sourceRows = row_pointers(sources);
-  const std::vector<const Point3*> sensorRows = row_pointers(sensors);
+  mxArray* output = mxCreateDoubleMatrix(sensors.rows, 3 * sources.rows, mxREAL);
+  mexPrintf("%lf", sources(0, 0));
+  mexPrintf("%lf %lf ", first.x, first.y);
 
-  mxArray* output = mxCreateDoubleMatrix(sensors.size(), rowLength, mxREAL);
-  mexPrintf("%lf", sources[0].x);
-  mexPrintf("%lf %lf ", sensors[0].x, sensors[0].y);
-
-  shell_lead_field(sourceRows.data(), sourceCount, sensorRows.data(), sensorCount,
-                   resultRows.data());
-
-  double* buffer = mxGetPr(output);
-  for (std::size_t column = 0; column < rowLength; ++column) {
-    for (std::size_t j = 0; j < sensors.size(); ++j) {
-      buffer[column * sensors.size() + j] = resultRows[j][column];
-    }
-  }
+  shell_lead_field(sources, sensors, matrix_view(mxGetPr(output), sensors.rows, 3 * sources.rows));
   plhs[0] = output;
 }
 

@@ -5,9 +5,15 @@
 namespace {
 
 ShellSensorSet site_sensors(const int* siteIndex, int nSensors, const Point3* CoG) {
-  std::vector<const Point3*> sites(nSensors);
-  for (int i = 0; i < nSensors; ++i) sites[i] = &CoG[siteIndex[i]];
-  return shell_sensor_set(sites.data(), nSensors);
+  std::vector<double> sites(3 * static_cast<std::size_t>(nSensors));
+  for (int i = 0; i < nSensors; ++i) {
+    const Point3& site = CoG[siteIndex[i]];
+    sites[i] = site.x;
+    sites[nSensors + i] = site.y;
+    sites[2 * nSensors + i] = site.z;
+  }
+  const std::vector<double>& siteRows = sites;
+  return shell_sensor_set(matrix_view(siteRows.data(), nSensors, 3));
 }
 
 }  // namespace
@@ -17,13 +23,15 @@ GridLeadField::GridLeadField(const int* siteIndex, int nSensors, const Point3* C
       series_(new ShellSeries),
       sensors_(site_sensors(siteIndex, nSensors, CoG)),
       work_(sensors_.padded),
-      leadFieldRows_(nSensors) {
+      leadField_(3 * static_cast<std::size_t>(nSensors)) {
   shell_series(*series_);
 }
 
 void GridLeadField::compute(const Point3& gridPoint, double** L) {
-  // Row i of the lead field (three values, 0-based) is row i + 1 of L from
-  // column 1 on.
-  for (int i = 0; i < nSensors_; ++i) leadFieldRows_[i] = &L[i + 1][1];
-  shell_source_lead_field(*series_, sensors_, gridPoint, work_, leadFieldRows_.data(), 0);
+  shell_source_lead_field(*series_, sensors_, gridPoint, work_,
+                          matrix_view(leadField_.data(), nSensors_, 3), 0);
+  // Row i of the lead field (0-based) is row i + 1 of L from column 1 on.
+  for (int i = 0; i < nSensors_; ++i) {
+    for (int a = 0; a < 3; ++a) L[i + 1][a + 1] = leadField_[i + a * nSensors_];
+  }
 }

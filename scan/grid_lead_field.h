@@ -29,5 +29,5 @@ class GridLeadField {
   std::unique_ptr<ShellSeries> series_;
   ShellSensorSet sensors_;
   ShellSourceWork work_;
-  std::vector<double*> leadFieldRows_;
+  std::vector<double> leadField_;  // nSensors x 3, column-major
 };

@@ -4,15 +4,14 @@
 // sensor| and the scale K = 2.51327412 * R^2.
 //
 // Inputs:
-//   sensors  count pointers to the sensor points; sensors[0] is always read
-//   count    number of sensors
+//   sensors  nSensors x 3 view, one point per row (none: an empty set)
 // Outputs:
 //   the set; ShellSourceWork holds the per-source scratch of one thread
 #pragma once
 
 #include <vector>
 
-#include "common/point3.h"
+#include "common/matrix_view.h"
 
 struct ShellSensorSet {
   int count = 0;
@@ -22,7 +21,7 @@ struct ShellSensorSet {
   double K = 0.0;
 };
 
-ShellSensorSet shell_sensor_set(const Point3* const* sensors, int count);
+ShellSensorSet shell_sensor_set(const MatrixView& sensors);
 
 // Per-sensor values of one source, reused from source to source.
 struct ShellSourceWork {

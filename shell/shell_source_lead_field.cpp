@@ -37,7 +37,7 @@ void tangent_direction(const Point3& source, double r2, const Point3& e, double 
 
 void shell_source_lead_field(const ShellSeries& series, const ShellSensorSet& sensors,
                              const Point3& source, ShellSourceWork& work,
-                             double* const* leadField, int column) {
+                             const MutableMatrixView& leadField, long column) {
   const double r2 = source.y * source.y + source.z * source.z + source.x * source.x;
   const double r = std::sqrt(r2);
   const double s[3] = {source.x / r, source.y / r, source.z / r};
@@ -48,9 +48,9 @@ void shell_source_lead_field(const ShellSeries& series, const ShellSensorSet& se
   if (r == 0.0) {
     // Only the n = 1 term survives at the centre.
     for (int j = 0; j < sensors.count; ++j) {
-      leadField[j][column + 0] = series.c[1] * sensors.x[j] / (K * R);
-      leadField[j][column + 1] = series.c[1] * sensors.y[j] / (K * R);
-      leadField[j][column + 2] = series.c[1] * sensors.z[j] / (K * R);
+      leadField(j, column + 0) = series.c[1] * sensors.x[j] / (K * R);
+      leadField(j, column + 1) = series.c[1] * sensors.y[j] / (K * R);
+      leadField(j, column + 2) = series.c[1] * sensors.z[j] / (K * R);
     }
     return;
   }
@@ -87,7 +87,7 @@ void shell_source_lead_field(const ShellSeries& series, const ShellSensorSet& se
     const int last = first + kSeriesBlockSensors < sensors.count ? first + kSeriesBlockSensors
                                                                  : sensors.count;
     for (int j = first; j < last; ++j) {
-      for (int a = 0; a < 3; ++a) leadField[j][column + a] = V[a][j - first] / K;
+      for (int a = 0; a < 3; ++a) leadField(j, column + a) = V[a][j - first] / K;
     }
   }
 }

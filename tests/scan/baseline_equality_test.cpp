@@ -56,16 +56,21 @@ TEST(BaselineEquality, ShellLeadField) {
     for (const Point3& p : sensors) sensorRows.push_back(&p);
     const std::size_t rowLength = 3 * sources.size();
     std::vector<double> fast(nSensors * rowLength), slow(nSensors * rowLength);
-    std::vector<double*> fastRows, slowRows;
-    for (int j = 0; j < nSensors; ++j) {
-      fastRows.push_back(&fast[j * rowLength]);
-      slowRows.push_back(&slow[j * rowLength]);
-    }
-    shell_lead_field(sourceRows.data(), sources.size(), sensorRows.data(), nSensors,
-                     fastRows.data());
+    std::vector<double*> slowRows;
+    for (int j = 0; j < nSensors; ++j) slowRows.push_back(&slow[j * rowLength]);
+    const std::vector<double> sourceMatrix = point_rows(sources);
+    const std::vector<double> sensorMatrix = point_rows(sensors);
+    shell_lead_field(matrix_view(sourceMatrix.data(), sources.size(), 3),
+                     matrix_view(sensorMatrix.data(), nSensors, 3),
+                     matrix_view(fast.data(), nSensors, rowLength));
     baseline::shell_lead_field(sourceRows.data(), sources.size(), sensorRows.data(), nSensors,
                                slowRows.data());
-    for (std::size_t k = 0; k < fast.size(); ++k) ASSERT_TRUE(same_bits(fast[k], slow[k])) << k;
+    // fast is column-major, slow one row per sensor.
+    for (int j = 0; j < nSensors; ++j) {
+      for (std::size_t k = 0; k < rowLength; ++k) {
+        ASSERT_TRUE(same_bits(fast[j + k * nSensors], slow[j * rowLength + k])) << j << " " << k;
+      }
+    }
   }
 }
 

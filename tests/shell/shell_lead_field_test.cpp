@@ -11,18 +11,33 @@
 
 namespace {
 
+// The points as an N x 3 column-major matrix.
+std::vector<double> point_rows(const std::vector<Point3>& points) {
+  const std::size_t n = points.size();
+  std::vector<double> rows(3 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    rows[i] = points[i].x;
+    rows[n + i] = points[i].y;
+    rows[2 * n + i] = points[i].z;
+  }
+  return rows;
+}
+
 // Lead field of all sources at all sensors, as rows of 3 * sources.
 std::vector<std::vector<double>> lead_field(const std::vector<Point3>& sources,
                                             const std::vector<Point3>& sensors) {
-  std::vector<const Point3*> sourceRows, sensorRows;
-  for (const Point3& p : sources) sourceRows.push_back(&p);
-  for (const Point3& p : sensors) sensorRows.push_back(&p);
-  std::vector<std::vector<double>> rows(sensors.size(),
-                                        std::vector<double>(3 * sources.size(), -1.0));
-  std::vector<double*> rowPointers;
-  for (auto& row : rows) rowPointers.push_back(row.data());
-  shell_lead_field(sourceRows.data(), static_cast<int>(sources.size()), sensorRows.data(),
-                   static_cast<int>(sensors.size()), rowPointers.data());
+  const long nSources = static_cast<long>(sources.size());
+  const long nSensors = static_cast<long>(sensors.size());
+  const std::vector<double> sourceRows = point_rows(sources);
+  const std::vector<double> sensorRows = point_rows(sensors);
+  std::vector<double> block(nSensors * 3 * nSources, -1.0);
+  shell_lead_field(matrix_view(sourceRows.data(), nSources, 3),
+                   matrix_view(sensorRows.data(), nSensors, 3),
+                   matrix_view(block.data(), nSensors, 3 * nSources));
+  std::vector<std::vector<double>> rows(sensors.size(), std::vector<double>(3 * nSources));
+  for (long j = 0; j < nSensors; ++j) {
+    for (long k = 0; k < 3 * nSources; ++k) rows[j][k] = block[j + k * nSensors];
+  }
   return rows;
 }
 
@@ -120,13 +135,42 @@ TEST(ShellLeadField, UnitOfLengthDoesNotChangeTheField) {
 }
 
 TEST(ShellLeadField, NoSourcesWritesNothing) {
-  const Point3 sensor{0, 0, 0.09};
-  const Point3* sensors[] = {&sensor};
+  const double sensor[3] = {0, 0, 0.09};
   double row[3] = {-1, -1, -1};
-  double* rows[] = {row};
-  shell_lead_field(nullptr, 0, sensors, 1, rows);
+  shell_lead_field(MatrixView{nullptr, 0, 3, 0}, matrix_view(sensor, 1, 3), matrix_view(row, 1, 0));
   EXPECT_EQ(row[0], -1);
   EXPECT_EQ(row[2], -1);
+}
+
+// Views with a leading dimension larger than their rows (a window on a
+// bigger array): only the window is read and written.
+TEST(ShellLeadField, StridedViewsReadAndWriteOnlyTheirWindow) {
+  const std::vector<Point3> sources = {{0.01, 0.02, 0.03}, {0, 0, 0.05}, {0.03, 0, 0}};
+  const std::vector<Point3> sensors = {{0.09, 0, 0}, {0, 0.09, 0}, {0, 0, 0.09}};
+  const auto expected = lead_field(sources, sensors);
+  // Sources in rows 1..3 of a 5 x 3 array, sensors in rows 0..2 of 4 x 3.
+  std::vector<double> sourceArray(15, 1e300), sensorArray(12, 0.5);
+  for (int i = 0; i < 3; ++i) {
+    const double s[3] = {sources[i].x, sources[i].y, sources[i].z};
+    const double e[3] = {sensors[i].x, sensors[i].y, sensors[i].z};
+    for (int a = 0; a < 3; ++a) {
+      sourceArray[1 + i + 5 * a] = s[a];
+      sensorArray[i + 4 * a] = e[a];
+    }
+  }
+  const long ld = 5;
+  std::vector<double> out(ld * 9, -7.0);
+  shell_lead_field(MatrixView{sourceArray.data() + 1, 3, 3, 5},
+                   MatrixView{sensorArray.data(), 3, 3, 4}, MutableMatrixView{out.data(), 3, 9, ld});
+  for (long k = 0; k < 9; ++k) {
+    for (long j = 0; j < ld; ++j) {
+      if (j < 3) {
+        EXPECT_EQ(out[j + k * ld], expected[j][k]);
+      } else {
+        EXPECT_EQ(out[j + k * ld], -7.0) << "outside the window";
+      }
+    }
+  }
 }
 
 }  // namespace
