@@ -1,0 +1,60 @@
+#include "head/head_lead_field.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bem/bem_head_lead_field.h"
+#include "common/error_kind.h"
+#include "common/interrupt.h"
+#include "shell/shell_lead_field.h"
+
+namespace {
+
+// Points per block: about 20 ms of series at 64 electrodes, so a stop
+// request is seen quickly, and big enough to keep every core busy.
+constexpr long kBlockPoints = 1024;
+
+// The rows of m minus the centre, into an n x 3 column-major buffer.
+std::vector<double> relative_to(const MatrixView& m, long first, long count, const Point3& centre) {
+  std::vector<double> out(3 * count);
+  const double c[3] = {centre.x, centre.y, centre.z};
+  for (int a = 0; a < 3; ++a) {
+    for (long i = 0; i < count; ++i) out[i + a * count] = m(first + i, a) - c[a];
+  }
+  return out;
+}
+
+void sphere_lead_field(const SphereHeadModel& head, const MatrixView& points,
+                       const MutableMatrixView& out) {
+  const long nElectrodes = head.electrodes.rows;
+  if (nElectrodes == 0 || points.rows == 0) return;
+  const std::vector<double> electrodeRows =
+      relative_to(head.electrodes, 0, nElectrodes, head.centre);
+  const MatrixView electrodes{electrodeRows.data(), nElectrodes, 3, nElectrodes};
+  for (long first = 0; first < points.rows; first += kBlockPoints) {
+    interruption_point();
+    const long count = std::min(kBlockPoints, points.rows - first);
+    const std::vector<double> blockRows = relative_to(points, first, count, head.centre);
+    shell_lead_field(MatrixView{blockRows.data(), count, 3, count}, electrodes,
+                     out.columns_from(3 * first, 3 * count));
+  }
+}
+
+}  // namespace
+
+void head_lead_field(const HeadModel& head, const MatrixView& points,
+                     const MutableMatrixView& out) {
+  const long nElectrodes = head.electrode_count();
+  if (points.columns != 3 || out.rows != nElectrodes || out.columns != 3 * points.rows) {
+    throw EegscanError(ErrorKind::badShape,
+                       "the lead field of " + std::to_string(points.rows) + " points at " +
+                           std::to_string(nElectrodes) + " electrodes is " +
+                           std::to_string(nElectrodes) + " x " + std::to_string(3 * points.rows));
+  }
+  if (head.kind == HeadKind::sphere) {
+    sphere_lead_field(head.sphere, points, out);
+  } else {
+    bem_head_lead_field(head.bem, points, out);
+  }
+}

@@ -1,0 +1,26 @@
+// head_lead_field: the lead field of a head model at any points, without a
+// reference (potentials as the model gives them).
+//
+// Sphere: the three-shell series of shell_lead_field with the points and the
+// electrodes taken relative to the head's centre; the radius is the first
+// electrode's distance from the centre (the electrodes are on the sphere).
+// BEM: bem_head_lead_field.
+//
+// Inputs:
+//   head    the head model (views on arrays the caller keeps alive)
+//   points  n x 3 dipole positions, one per row, in the head's frame and unit
+// Outputs:
+//   out     nE x 3n view (any leading dimension): columns 3p, 3p + 1, 3p + 2
+//           are the potentials at the electrodes of unit dipoles along x, y,
+//           z at point p
+// Threads: all cores, over blocks of points; the calling thread calls
+//   interruption_point() between blocks (EegscanError interrupted; out then
+//   holds the finished blocks only). Memory besides out: one block of points.
+// Errors: EegscanError badShape when out is not nE x 3n or points not n x 3.
+#pragma once
+
+#include "common/matrix_view.h"
+#include "head/head_model.h"
+
+void head_lead_field(const HeadModel& head, const MatrixView& points,
+                     const MutableMatrixView& out);

@@ -1,0 +1,39 @@
+#include "head/sphere_source_grid.h"
+
+#include <cmath>
+
+#include "common/error_kind.h"
+#include "head/grid_arguments.h"
+
+std::vector<double> sphere_source_grid(const Point3& centre, double radius, double spacing,
+                                       double margin) {
+  check_grid_spacing(spacing, margin);
+  if (!(radius > 0.0) || !std::isfinite(radius)) {
+    throw EegscanError(ErrorKind::badInput, "the radius must be a positive finite number");
+  }
+  const long K = static_cast<long>(std::floor(radius / spacing));
+  check_lattice_cells(std::pow(2.0 * static_cast<double>(K) + 1.0, 3));
+  std::vector<double> x, y, z;
+  for (long k = -K; k <= K; ++k) {
+    for (long j = -K; j <= K; ++j) {
+      for (long i = -K; i <= K; ++i) {
+        const double offset[3] = {spacing * static_cast<double>(i),
+                                  spacing * static_cast<double>(j),
+                                  spacing * static_cast<double>(k)};
+        const double d =
+            std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        if (d < radius && radius - d >= margin) {
+          x.push_back(centre.x + offset[0]);
+          y.push_back(centre.y + offset[1]);
+          z.push_back(centre.z + offset[2]);
+        }
+      }
+    }
+  }
+  std::vector<double> points;
+  points.reserve(3 * x.size());
+  points.insert(points.end(), x.begin(), x.end());
+  points.insert(points.end(), y.begin(), y.end());
+  points.insert(points.end(), z.begin(), z.end());
+  return points;
+}

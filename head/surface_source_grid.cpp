@@ -1,0 +1,255 @@
+#include "head/surface_source_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "bem/triangle_solid_angle.h"
+#include "common/error_kind.h"
+#include "head/grid_arguments.h"
+
+namespace {
+
+// Barycentric coordinates of a row's crossing closer to 0 than this count as
+// on an edge: such rows are decided point by point.
+constexpr double kEdgeTolerance = 1e-9;
+
+struct Lattice {
+  double origin[3];    // the lattice point with indices (0, 0, 0): the centroid
+  long first[3];       // lattice index of the box's first point per axis
+  long count[3];       // points per axis
+  double spacing;
+
+  double coordinate(int axis, long index) const {
+    return origin[axis] + spacing * static_cast<double>(first[axis] + index);
+  }
+};
+
+Point3 vertex(const MatrixView& v, int i) { return row_point(v, i); }
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Squared distance from p to the triangle (a, b, c) (closest point by
+// regions of the triangle's Voronoi diagram).
+double squared_distance(const Point3& p, const Point3& A, const Point3& B, const Point3& C) {
+  const double a[3] = {A.x, A.y, A.z}, b[3] = {B.x, B.y, B.z}, c[3] = {C.x, C.y, C.z};
+  const double q[3] = {p.x, p.y, p.z};
+  double ab[3], ac[3], ap[3];
+  for (int k = 0; k < 3; ++k) {
+    ab[k] = b[k] - a[k];
+    ac[k] = c[k] - a[k];
+    ap[k] = q[k] - a[k];
+  }
+  double closest[3];
+  auto set = [&](const double base[3], const double* direction1, double t1, const double* direction2,
+                 double t2) {
+    for (int k = 0; k < 3; ++k) {
+      closest[k] = base[k] + (direction1 ? t1 * direction1[k] : 0.0) +
+                   (direction2 ? t2 * direction2[k] : 0.0);
+    }
+  };
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  double bp[3], cp[3], bc[3];
+  for (int k = 0; k < 3; ++k) {
+    bp[k] = q[k] - b[k];
+    cp[k] = q[k] - c[k];
+    bc[k] = c[k] - b[k];
+  }
+  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+  const double vc = d1 * d4 - d3 * d2;
+  const double vb = d5 * d2 - d1 * d6;
+  const double va = d3 * d6 - d5 * d4;
+  if (d1 <= 0.0 && d2 <= 0.0) {
+    set(a, nullptr, 0, nullptr, 0);
+  } else if (d3 >= 0.0 && d4 <= d3) {
+    set(b, nullptr, 0, nullptr, 0);
+  } else if (d6 >= 0.0 && d5 <= d6) {
+    set(c, nullptr, 0, nullptr, 0);
+  } else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
+    set(a, ab, d1 / (d1 - d3), nullptr, 0);
+  } else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
+    set(a, ac, d2 / (d2 - d6), nullptr, 0);
+  } else if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
+    set(b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)), nullptr, 0);
+  } else {
+    const double denominator = 1.0 / (va + vb + vc);
+    set(a, ab, vb * denominator, ac, vc * denominator);
+  }
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) sum += (q[k] - closest[k]) * (q[k] - closest[k]);
+  return sum;
+}
+
+// Inside by the solid angle of the whole surface: 4 pi inside, 0 outside.
+bool inside_by_solid_angle(const Point3& p, const MatrixView& vertices, const int* triangles,
+                           long nTriangles) {
+  double sum = 0.0;
+  for (long t = 0; t < nTriangles; ++t) {
+    sum += triangle_solid_angle(p, vertex(vertices, triangles[3 * t]),
+                                vertex(vertices, triangles[3 * t + 1]),
+                                vertex(vertices, triangles[3 * t + 2]));
+  }
+  return std::fabs(sum) > 2.0 * M_PI;
+}
+
+}  // namespace
+
+std::vector<double> surface_source_grid(const MatrixView& vertices, const int* triangles,
+                                        long nTriangles, double spacing, double margin) {
+  check_grid_spacing(spacing, margin);
+  for (long i = 0; i < vertices.rows; ++i) {
+    const Point3 p = row_point(vertices, i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      throw EegscanError(ErrorKind::badInput, "vertex " + std::to_string(i + 1) +
+                                                  " has a coordinate that is NaN or Inf");
+    }
+  }
+  if (nTriangles <= 0) return {};
+
+  // The centroid and the box of the surface.
+  double centroid[3] = {0, 0, 0}, area = 0.0;
+  double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+  for (long t = 0; t < nTriangles; ++t) {
+    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
+                 c = vertex(vertices, triangles[3 * t + 2]);
+    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double triangleArea = 0.5 * std::sqrt(dot(n, n));
+    const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
+    for (int k = 0; k < 3; ++k) {
+      centroid[k] += triangleArea * (corners[0][k] + corners[1][k] + corners[2][k]) / 3.0;
+      for (int corner = 0; corner < 3; ++corner) {
+        low[k] = std::min(low[k], corners[corner][k]);
+        high[k] = std::max(high[k], corners[corner][k]);
+      }
+    }
+    area += triangleArea;
+  }
+  if (!(area > 0.0)) return {};
+  Lattice lattice;
+  lattice.spacing = spacing;
+  double cells = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    lattice.origin[k] = centroid[k] / area;
+    lattice.first[k] = static_cast<long>(std::ceil((low[k] - lattice.origin[k]) / spacing));
+    const long last = static_cast<long>(std::floor((high[k] - lattice.origin[k]) / spacing));
+    lattice.count[k] = std::max(0L, last - lattice.first[k] + 1);
+    cells *= static_cast<double>(lattice.count[k]);
+  }
+  check_lattice_cells(cells);
+  const long nx = lattice.count[0], ny = lattice.count[1], nz = lattice.count[2];
+  if (nx == 0 || ny == 0 || nz == 0) return {};
+
+  // Crossings of each x row with the triangles.
+  std::vector<std::vector<double>> crossings(static_cast<std::size_t>(ny * nz));
+  std::vector<std::uint8_t> ambiguous(static_cast<std::size_t>(ny * nz), 0);
+  auto index_range = [&](int axis, double from, double to, long& first, long& last) {
+    first = std::max(0L, static_cast<long>(std::ceil((from - lattice.origin[axis]) / spacing)) -
+                             lattice.first[axis]);
+    last = std::min(lattice.count[axis] - 1,
+                    static_cast<long>(std::floor((to - lattice.origin[axis]) / spacing)) -
+                        lattice.first[axis]);
+  };
+  for (long t = 0; t < nTriangles; ++t) {
+    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
+                 c = vertex(vertices, triangles[3 * t + 2]);
+    long j0, j1, k0, k1;
+    index_range(1, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), j0, j1);
+    index_range(2, std::min({a.z, b.z, c.z}), std::max({a.z, b.z, c.z}), k0, k1);
+    for (long k = k0; k <= k1; ++k) {
+      const double z = lattice.coordinate(2, k);
+      for (long j = j0; j <= j1; ++j) {
+        const double y = lattice.coordinate(1, j);
+        const std::size_t row = static_cast<std::size_t>(j + ny * k);
+        // Twice the signed areas of the sub-triangles in the (y, z) plane.
+        const double w0 = (b.y - y) * (c.z - z) - (b.z - z) * (c.y - y);
+        const double w1 = (c.y - y) * (a.z - z) - (c.z - z) * (a.y - y);
+        const double w2 = (a.y - y) * (b.z - z) - (a.z - z) * (b.y - y);
+        const double whole = w0 + w1 + w2;
+        const double scale = std::fabs(w0) + std::fabs(w1) + std::fabs(w2);
+        if (std::fabs(whole) <= kEdgeTolerance * scale) {
+          // Edge-on to the row (or degenerate): the row may graze the
+          // surface here.
+          ambiguous[row] = 1;
+          continue;
+        }
+        const double l0 = w0 / whole, l1 = w1 / whole, l2 = w2 / whole;
+        const double least = std::min({l0, l1, l2});
+        if (least < -kEdgeTolerance) continue;
+        if (least <= kEdgeTolerance) {
+          ambiguous[row] = 1;
+          continue;
+        }
+        crossings[row].push_back(l0 * a.x + l1 * b.x + l2 * c.x);
+      }
+    }
+  }
+
+  std::vector<std::uint8_t> inside(static_cast<std::size_t>(nx * ny * nz), 0);
+  for (long k = 0; k < nz; ++k) {
+    for (long j = 0; j < ny; ++j) {
+      const std::size_t row = static_cast<std::size_t>(j + ny * k);
+      std::vector<double>& xs = crossings[row];
+      std::uint8_t* cells = &inside[row * nx];
+      if (!ambiguous[row] && xs.size() % 2 == 0) {
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t m = 0; m + 1 < xs.size(); m += 2) {
+          long i0, i1;
+          index_range(0, xs[m], xs[m + 1], i0, i1);
+          for (long i = i0; i <= i1; ++i) cells[i] = 1;
+        }
+      } else {
+        const Point3 base{0.0, lattice.coordinate(1, j), lattice.coordinate(2, k)};
+        for (long i = 0; i < nx; ++i) {
+          const Point3 p{lattice.coordinate(0, i), base.y, base.z};
+          cells[i] = inside_by_solid_angle(p, vertices, triangles, nTriangles) ? 1 : 0;
+        }
+      }
+      std::vector<double>().swap(xs);
+    }
+  }
+
+  // Points closer to a triangle than the margin (or on it) are dropped.
+  for (long t = 0; t < nTriangles; ++t) {
+    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
+                 c = vertex(vertices, triangles[3 * t + 2]);
+    long range[3][2];
+    const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
+    for (int axis = 0; axis < 3; ++axis) {
+      const double from = std::min({corners[0][axis], corners[1][axis], corners[2][axis]}) - margin;
+      const double to = std::max({corners[0][axis], corners[1][axis], corners[2][axis]}) + margin;
+      index_range(axis, from, to, range[axis][0], range[axis][1]);
+    }
+    for (long k = range[2][0]; k <= range[2][1]; ++k) {
+      for (long j = range[1][0]; j <= range[1][1]; ++j) {
+        for (long i = range[0][0]; i <= range[0][1]; ++i) {
+          std::uint8_t& cell = inside[static_cast<std::size_t>(i + nx * (j + ny * k))];
+          if (!cell) continue;
+          const Point3 p{lattice.coordinate(0, i), lattice.coordinate(1, j), lattice.coordinate(2, k)};
+          const double d2 = squared_distance(p, a, b, c);
+          if (d2 == 0.0 || d2 < margin * margin) cell = 0;
+        }
+      }
+    }
+  }
+
+  std::vector<double> x, y, z;
+  for (long k = 0; k < nz; ++k) {
+    for (long j = 0; j < ny; ++j) {
+      for (long i = 0; i < nx; ++i) {
+        if (!inside[static_cast<std::size_t>(i + nx * (j + ny * k))]) continue;
+        x.push_back(lattice.coordinate(0, i));
+        y.push_back(lattice.coordinate(1, j));
+        z.push_back(lattice.coordinate(2, k));
+      }
+    }
+  }
+  std::vector<double> points;
+  points.reserve(3 * x.size());
+  points.insert(points.end(), x.begin(), x.end());
+  points.insert(points.end(), y.begin(), y.end());
+  points.insert(points.end(), z.begin(), z.end());
+  return points;
+}
