@@ -1,0 +1,175 @@
+#include "mex/head_argument.h"
+
+#include <cmath>
+#include <string>
+
+#include "bem/conductivity_profile.h"
+#include "mex/gateway.h"
+
+namespace eegscan {
+
+namespace {
+
+const mxArray* field(const char* function, const mxArray* head, const char* name) {
+  const mxArray* value = mxGetField(head, 0, name);
+  if (value == nullptr) {
+    fail(function, ErrorKind::badInput,
+         std::string("head has no field '") + name + "' (make it with sphere_head or bem_head)");
+  }
+  return value;
+}
+
+std::string shape_text(long rows, long columns) {
+  return (rows < 0 ? std::string("n") : std::to_string(rows)) + " x " +
+         (columns < 0 ? std::string("m") : std::to_string(columns));
+}
+
+// A real double matrix of the given shape (-1: any size) as a view.
+MatrixView matrix_field(const char* function, const mxArray* value, const std::string& name,
+                        long rows, long columns, const char* shapeName) {
+  if (!is_real_double(value)) {
+    fail(function, ErrorKind::badInput, name + " must be a real, full double array");
+  }
+  const long m = static_cast<long>(mxGetM(value));
+  const long n = static_cast<long>(mxGetN(value));
+  if (mxGetNumberOfDimensions(value) != 2 || (rows >= 0 && m != rows) ||
+      (columns >= 0 && n != columns)) {
+    fail(function, ErrorKind::badShape,
+         name + " must be " + shapeName + ", not " + shape_text(m, n));
+  }
+  return MatrixView{mxGetPr(value), m, n, m};
+}
+
+void require_finite(const char* function, const MatrixView& m, const std::string& name) {
+  for (long j = 0; j < m.columns; ++j) {
+    for (long i = 0; i < m.rows; ++i) {
+      if (!std::isfinite(m(i, j))) fail(function, ErrorKind::badInput, name + " holds NaN or Inf");
+    }
+  }
+}
+
+void require_head_struct(const char* function, const mxArray* head) {
+  if (head == nullptr || !mxIsStruct(head) || mxGetNumberOfElements(head) != 1) {
+    fail(function, ErrorKind::badInput, "head must be a struct made by sphere_head or bem_head");
+  }
+}
+
+void read_sphere(const char* function, const mxArray* head, SphereHeadModel& sphere) {
+  const MatrixView centre = matrix_field(function, field(function, head, "centre"), "head.centre", 1, 3, "1 x 3");
+  const MatrixView radius = matrix_field(function, field(function, head, "radius"), "head.radius", 1, 1, "a scalar");
+  const MatrixView electrodes = matrix_field(function, field(function, head, "electrodes"),
+                                             "head.electrodes", -1, 3, "nElectrodes x 3");
+  require_finite(function, centre, "head.centre");
+  require_finite(function, electrodes, "head.electrodes");
+  sphere.centre = Point3{centre(0, 0), centre(0, 1), centre(0, 2)};
+  sphere.radius = radius(0, 0);
+  if (!(sphere.radius > 0.0) || !std::isfinite(sphere.radius)) {
+    fail(function, ErrorKind::badInput, "head.radius must be a positive finite number");
+  }
+  if (electrodes.rows < 1) fail(function, ErrorKind::badInput, "head.electrodes is empty");
+  for (long i = 0; i < electrodes.rows; ++i) {
+    const double d[3] = {electrodes(i, 0) - sphere.centre.x, electrodes(i, 1) - sphere.centre.y,
+                         electrodes(i, 2) - sphere.centre.z};
+    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(std::fabs(distance - sphere.radius) <= 1e-6 * sphere.radius)) {
+      fail(function, ErrorKind::badInput,
+           "head.electrodes must lie on the sphere of head.centre and head.radius: electrode " +
+               std::to_string(i + 1) + " is at distance " + number_text(distance));
+    }
+  }
+  sphere.electrodes = electrodes;
+}
+
+void read_bem(const char* function, const mxArray* head, BemHeadModel& bem) {
+  const MatrixView rows = matrix_field(function, field(function, head, "electrodeRows"),
+                                       "head.electrodeRows", -1, -1, "nElectrodes x N");
+  const long N = rows.columns;
+  const MatrixView CoG = matrix_field(function, field(function, head, "CoG"), "head.CoG", N, 3,
+                                      ("N x 3 with N = " + std::to_string(N)).c_str());
+  const MatrixView counts = matrix_field(function, field(function, head, "triangleCounts"),
+                                         "head.triangleCounts", 1, 3, "1 x 3");
+  long sum = 0;
+  for (int s = 0; s < 3; ++s) {
+    const double count = counts(0, s);
+    if (!(count >= 1.0) || count != std::floor(count) || count > 1e9) {
+      fail(function, ErrorKind::badInput, "head.triangleCounts must hold three positive integers");
+    }
+    bem.triangleCounts[s] = static_cast<int>(count);
+    sum += bem.triangleCounts[s];
+  }
+  if (sum != N) {
+    fail(function, ErrorKind::badInput,
+         "head.triangleCounts sum to " + std::to_string(sum) + " but head.electrodeRows has " +
+             std::to_string(N) + " columns");
+  }
+  const long K = bem.triangleCounts[2];
+  const MatrixView B3 = matrix_field(function, field(function, head, "B3"), "head.B3", K, K,
+                                     ("K x K with K = " + std::to_string(K)).c_str());
+  const mxArray* profile = field(function, head, "profile");
+  if (!mxIsChar(profile) || mxGetM(profile) != 1) {
+    fail(function, ErrorKind::badInput, "head.profile must be 'quillet' or 'norveth'");
+  }
+  const std::string profileName = char_array_text(profile);
+  if (profileName == "quillet") {
+    bem.conductivityProfile = quillet_conductivity_profile;
+  } else if (profileName == "norveth") {
+    bem.conductivityProfile = norveth_conductivity_profile;
+  } else {
+    fail(function, ErrorKind::badInput, "head.profile must be 'quillet' or 'norveth'");
+  }
+  if (rows.rows < 1) fail(function, ErrorKind::badInput, "head.electrodeRows is empty");
+  bem.electrodeRows = rows;
+  bem.CoG = CoG;
+  bem.B3 = B3;
+}
+
+}  // namespace
+
+HeadKind read_head_kind(const char* function, const mxArray* head) {
+  require_head_struct(function, head);
+  const mxArray* kind = field(function, head, "kind");
+  const std::string text = mxIsChar(kind) && mxGetM(kind) == 1 ? char_array_text(kind) : "";
+  if (text == "sphere") return HeadKind::sphere;
+  if (text == "bem") return HeadKind::bem;
+  fail(function, ErrorKind::badInput, "head.kind must be 'sphere' or 'bem'");
+}
+
+HeadModel read_head(const char* function, const mxArray* head) {
+  HeadModel model;
+  model.kind = read_head_kind(function, head);
+  if (model.kind == HeadKind::sphere) {
+    read_sphere(function, head, model.sphere);
+  } else {
+    read_bem(function, head, model.bem);
+  }
+  return model;
+}
+
+InnerSurface read_inner_surface(const char* function, const mxArray* head) {
+  InnerSurface surface;
+  const mxArray* vertices = field(function, head, "vertices");
+  const mxArray* faces = field(function, head, "faces");
+  if (!mxIsCell(vertices) || mxGetNumberOfElements(vertices) != 3 || !mxIsCell(faces) ||
+      mxGetNumberOfElements(faces) != 3) {
+    fail(function, ErrorKind::badInput, "head.vertices and head.faces must be 1 x 3 cells");
+  }
+  surface.vertices = matrix_field(function, mxGetCell(vertices, 2), "head.vertices{3}", -1, 3,
+                                  "nVertices x 3");
+  const MatrixView F = matrix_field(function, mxGetCell(faces, 2), "head.faces{3}", -1, 3,
+                                    "nTriangles x 3");
+  const long nVertices = surface.vertices.rows;
+  surface.triangles.resize(3 * F.rows);
+  for (long t = 0; t < F.rows; ++t) {
+    for (int corner = 0; corner < 3; ++corner) {
+      const double value = F(t, corner);
+      if (!(value >= 1.0 && value <= static_cast<double>(nVertices)) || value != std::floor(value)) {
+        fail(function, ErrorKind::badInput,
+             "head.faces{3} must hold vertex numbers 1 .. " + std::to_string(nVertices));
+      }
+      surface.triangles[3 * t + corner] = static_cast<int>(value) - 1;
+    }
+  }
+  return surface;
+}
+
+}  // namespace eegscan

@@ -1,0 +1,56 @@
+% LEAD_FIELD  Lead field of a head model at a grid of points.
+%
+%   L = lead_field(head, grid)
+%   L = lead_field(head, grid, 'Reference', reference)
+%
+%   The potential at each electrode of a unit current dipole at each grid
+%   point along x, y and z. Sphere heads: the three-shell series of pemrick
+%   (100 terms), relative to head.centre. BEM heads: the formula of quillet
+%   (or norveth, after head.profile) for all points at once. Computed on all
+%   cores in blocks of points; Ctrl-C stops it.
+%
+%   head  a struct made by sphere_head or bem_head
+%   grid  nPoints x 3 dipole positions, one per row, in the head's frame and
+%         unit (e.g. from source_grid)
+%   Options (names in any case):
+%     'Reference'  'average' (default): the mean over the electrodes is
+%                  subtracted from each column, as for average-referenced
+%                  data; 'none': potentials as the model gives them; an
+%                  electrode number k: row k is subtracted from every row (it
+%                  becomes zero), as for data recorded against electrode k.
+%                  Use the reference of the data the lead field will explain.
+%
+%   L  nE x (3 * nPoints): columns 3*(p-1)+1 .. 3*p are point p with the
+%      dipole along x, y, z. Units: potential per unit dipole moment
+%      (conductivities in S/m), scaled as 1 / length^2 in the unit of the
+%      head. With a sphere head of 'Centre' [0 0 0], 'Reference' 'none' and
+%      electrodes already on the sphere, L equals pemrick(grid, electrodes).
+%
+%   Errors:
+%     eegscan:lead_field:inputCount   fewer than two inputs
+%     eegscan:lead_field:outputCount  more than one output
+%     eegscan:lead_field:badInput     head not a sphere_head/bem_head struct
+%                                     (missing field, wrong class or value,
+%                                     electrodes off the sphere), grid not a
+%                                     real double array or holding NaN/Inf
+%     eegscan:lead_field:badShape     grid not nPoints x 3 (e.g. 3 x nPoints:
+%                                     transpose it), a field of head with the
+%                                     wrong shape
+%     eegscan:lead_field:badOption    an unknown option, an option without a
+%                                     value, a 'Reference' text other than
+%                                     'average' or 'none'
+%     eegscan:lead_field:badIndex     a reference electrode that is not a
+%                                     whole number in 1 .. nE
+%     eegscan:lead_field:interrupted  stopped by Ctrl-C
+%     eegscan:lead_field:outOfMemory  not enough memory
+%     eegscan:lead_field:failed       the BEM lead field could not be computed
+%
+%   Example:
+%     cap = 90 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...
+%                 -sind(50) 0 cosd(50); 0 -sind(50) cosd(50); 0 0 1];
+%     head = sphere_head(cap);
+%     grid = source_grid(head, 15);
+%     L = lead_field(head, grid);               % average reference
+%     max(abs(sum(L, 1)))                       % 0 up to rounding
+%
+%   See also SPHERE_HEAD, SOURCE_GRID, WRITE_LEAD_FIELD_STORE, PEMRICK.

@@ -1,0 +1,74 @@
+// L = lead_field(head, grid, Name, Value...): the lead field of a head at
+// the grid's points, referenced as asked.
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "head/head_lead_field.h"
+#include "head/reference.h"
+#include "mex/gateway.h"
+#include "mex/head_argument.h"
+#include "mex/name_value_options.h"
+#include "mex/points_argument.h"
+
+namespace {
+
+const char* const kFunction = "lead_field";
+
+Reference reference_option(const mxArray* value, long nElectrodes) {
+  Reference reference;
+  if (mxIsChar(value)) {
+    std::string text = eegscan::char_array_text(value);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "average") {
+      reference.kind = ReferenceKind::average;
+    } else if (text == "none") {
+      reference.kind = ReferenceKind::none;
+    } else {
+      eegscan::fail(kFunction, ErrorKind::badOption,
+                    "the option 'Reference' must be 'average', 'none' or an electrode number");
+    }
+    return reference;
+  }
+  const double number = eegscan::scalar_option(kFunction, "Reference", value);
+  if (!(number >= 1.0 && number <= static_cast<double>(nElectrodes)) ||
+      number != std::floor(number)) {
+    eegscan::fail(kFunction, ErrorKind::badIndex,
+                  "the reference electrode must be a whole number in 1 .. " +
+                      std::to_string(nElectrodes) + ", not " + eegscan::number_text(number));
+  }
+  reference.kind = ReferenceKind::electrode;
+  reference.electrode = static_cast<long>(number) - 1;
+  return reference;
+}
+
+void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs < 2) {
+    eegscan::fail(kFunction, ErrorKind::inputCount,
+                  "usage: L = lead_field(head, grid, Name, Value...)");
+  }
+  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "lead_field makes one output");
+  const HeadModel head = eegscan::read_head(kFunction, prhs[0]);
+  const MatrixView grid = eegscan::points_argument(kFunction, prhs[1], "grid", true);
+  const long nElectrodes = head.electrode_count();
+  Reference reference;
+  eegscan::read_name_value_options(kFunction, nrhs, prhs, 2, "'Reference'",
+                                   [&](const std::string& name, const mxArray* value) {
+                                     if (name != "reference") return false;
+                                     reference = reference_option(value, nElectrodes);
+                                     return true;
+                                   });
+
+  mxArray* output = mxCreateDoubleMatrix(nElectrodes, 3 * grid.rows, mxREAL);
+  const MutableMatrixView L = matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows);
+  head_lead_field(head, grid, L);
+  apply_reference(reference, L);
+  plhs[0] = output;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  eegscan::run_gateway(kFunction, [&] { lead_field(nlhs, plhs, nrhs, prhs); });
+}

@@ -1,0 +1,38 @@
+#include "mex/name_value_options.h"
+
+#include <cctype>
+
+#include "mex/gateway.h"
+
+namespace eegscan {
+
+void read_name_value_options(const char* function, int nrhs, const mxArray* prhs[], int first,
+                             const char* known,
+                             const std::function<bool(const std::string&, const mxArray*)>& take) {
+  for (int k = first; k < nrhs; k += 2) {
+    const mxArray* name = prhs[k];
+    if (name == nullptr || !mxIsChar(name) || mxGetM(name) != 1 || mxGetN(name) == 0) {
+      fail(function, ErrorKind::badOption,
+           "argument " + std::to_string(k + 1) + " must be an option name (" + known + ")");
+    }
+    std::string text = char_array_text(name);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (k + 1 >= nrhs) {
+      fail(function, ErrorKind::badOption, "the option '" + char_array_text(name) + "' needs a value");
+    }
+    if (!take(text, prhs[k + 1])) {
+      fail(function, ErrorKind::badOption,
+           "unknown option '" + char_array_text(name) + "' (options: " + known + ")");
+    }
+  }
+}
+
+double scalar_option(const char* function, const char* option, const mxArray* value) {
+  if (!is_real_double(value) || mxGetNumberOfElements(value) != 1) {
+    fail(function, ErrorKind::badInput, std::string("the option '") + option +
+                                            "' must be a real double scalar");
+  }
+  return mxGetScalar(value);
+}
+
+}  // namespace eegscan

@@ -1,0 +1,23 @@
+// Name-value options of the gateways: Name, Value pairs after the fixed
+// arguments, names matched without regard to case.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "mex.h"
+
+namespace eegscan {
+
+// For each pair of prhs[first ..], calls take(lowercaseName, value); take
+// returns false for a name it does not know. Raises
+// eegscan:<function>:badOption for a name that is not a character row, a
+// name without a value or a name take does not know (listing `known`).
+void read_name_value_options(const char* function, int nrhs, const mxArray* prhs[], int first,
+                             const char* known,
+                             const std::function<bool(const std::string&, const mxArray*)>& take);
+
+// The value of a real double scalar option, or badInput naming the option.
+double scalar_option(const char* function, const char* option, const mxArray* value);
+
+}  // namespace eegscan

@@ -1,0 +1,41 @@
+% SOURCE_GRID  Points of a cubic lattice inside a head's innermost compartment.
+%
+%   grid = source_grid(head, spacing)
+%   grid = source_grid(head, spacing, 'Margin', margin)
+%
+%   The points of a cubic lattice with the given spacing that lie strictly
+%   inside the innermost compartment, at least margin from its boundary:
+%   for a sphere head, inside 0.8 * head.radius about head.centre; for a BEM
+%   head, inside surface 3 (head.vertices{3}, head.faces{3}). The lattice
+%   has the centre (sphere) or the centroid of surface 3 (BEM: the
+%   area-weighted mean of its triangles' centroids) as one of its points.
+%
+%   head     a struct made by sphere_head or bem_head
+%   spacing  lattice spacing, > 0, in the head's length unit
+%   Options (names in any case):
+%     'Margin'  least distance of a point from the boundary, >= 0 (default
+%               spacing / 2)
+%
+%   grid  nPoints x 3, one point per row, in the head's frame and unit;
+%         ordered with x fastest, then y, then z. 0 x 3 when no lattice point
+%         qualifies.
+%
+%   Errors:
+%     eegscan:source_grid:inputCount   fewer than two inputs
+%     eegscan:source_grid:outputCount  more than one output
+%     eegscan:source_grid:badInput     head not a sphere_head/bem_head struct
+%                                      (missing field, wrong class or value),
+%                                      spacing not a positive finite scalar,
+%                                      margin negative or not finite
+%     eegscan:source_grid:badShape     a field of head with the wrong shape
+%     eegscan:source_grid:badOption    an unknown option name or an option
+%                                      without a value
+%     eegscan:source_grid:tooLarge     a spacing so small that the lattice
+%                                      would exceed 2e9 points
+%
+%   Example:
+%     head = sphere_head([90 0 0; 0 90 0; -90 0 0; 0 -90 0; 0 0 90]);
+%     grid = source_grid(head, 10);            % points 10 mm apart
+%     max(sqrt(sum((grid - head.centre).^2, 2)))  % at most 0.8*90 - 5
+%
+%   See also SPHERE_HEAD, LEAD_FIELD.
