@@ -1,0 +1,166 @@
+// Head models: the sphere fit and its errors, references, lattice grids and
+// the lead field of a sphere head against the shell series it is built on.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bench/bench_workload.h"
+#include "common/error_kind.h"
+#include "head/fit_sphere.h"
+#include "head/head_lead_field.h"
+#include "head/reference.h"
+#include "head/sphere_source_grid.h"
+#include "shell/shell_lead_field.h"
+
+namespace {
+
+ErrorKind kind_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EegscanError& error) {
+    return error.kind();
+  }
+  ADD_FAILURE() << "no error";
+  return ErrorKind::failed;
+}
+
+TEST(FitSphere, RecoversAShiftedSphereInAnyUnit) {
+  for (double unit : {1.0, 1000.0}) {
+    SCOPED_TRACE(unit);
+    std::vector<Point3> cap = electrode_cap(40);
+    for (Point3& p : cap) p = {unit * (p.x + 0.01), unit * (p.y - 0.02), unit * (p.z + 0.04)};
+    const std::vector<double> rows = point_rows(cap);
+    const SphereFit fit = fit_sphere(matrix_view(rows.data(), 40, 3), SphereFitOptions());
+    EXPECT_NEAR(fit.centre.x, 0.01 * unit, 1e-12 * unit);
+    EXPECT_NEAR(fit.centre.y, -0.02 * unit, 1e-12 * unit);
+    EXPECT_NEAR(fit.centre.z, 0.04 * unit, 1e-12 * unit);
+    EXPECT_NEAR(fit.radius, 0.09 * unit, 1e-12 * unit);
+    EXPECT_LT(fit.fitError, 1e-12 * unit);
+  }
+}
+
+TEST(FitSphere, Errors) {
+  const std::vector<double> four = point_rows({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}});
+  const std::vector<double> flat = point_rows({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 1e-5}});
+  const std::vector<double> withNaN = point_rows({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, NAN, 1}});
+  SphereFitOptions fixedCentre;
+  fixedCentre.centreGiven = true;
+  SphereFitOptions zeroRadius;
+  zeroRadius.radiusGiven = true;
+  struct Case {
+    const char* name;
+    MatrixView electrodes;
+    SphereFitOptions options;
+  };
+  const Case cases[] = {
+      {"three electrodes", matrix_view(four.data(), 3, 3), {}},
+      {"nearly coplanar", matrix_view(flat.data(), 4, 3), {}},
+      {"NaN", matrix_view(withNaN.data(), 4, 3), {}},
+      {"NaN with the centre given", matrix_view(withNaN.data(), 4, 3), fixedCentre},
+      {"radius zero", matrix_view(four.data(), 4, 3), zeroRadius},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kind_of([&] { fit_sphere(c.electrodes, c.options); }), ErrorKind::badInput);
+  }
+}
+
+TEST(ApplyReference, AverageElectrodeAndNone) {
+  // Three electrodes, two columns; the expected values by hand.
+  const std::vector<double> m = {1, 2, 6, -3, 0, 3};
+  struct Case {
+    Reference reference;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {{ReferenceKind::none, -1}, {1, 2, 6, -3, 0, 3}},
+      {{ReferenceKind::average, -1}, {-2, -1, 3, -3, 0, 3}},
+      {{ReferenceKind::electrode, 1}, {-1, 0, 4, -3, 0, 3}},
+      {{ReferenceKind::electrode, 2}, {-5, -4, 0, -6, -3, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> out = m;
+    apply_reference(c.reference, matrix_view(out.data(), 3, 2));
+    EXPECT_EQ(out, c.expected);
+  }
+  std::vector<double> out = m;
+  for (long electrode : {-1L, 3L}) {
+    EXPECT_EQ(kind_of([&] {
+                apply_reference({ReferenceKind::electrode, electrode}, matrix_view(out.data(), 3, 2));
+              }),
+              ErrorKind::badIndex);
+  }
+  EXPECT_EQ(out, m) << "a refused reference changes nothing";
+}
+
+TEST(SphereSourceGrid, InsideWithMarginAndOrdered) {
+  const Point3 centre{0.01, -0.02, 0.04};
+  const std::vector<double> grid = sphere_source_grid(centre, 0.072, 0.01, 0.005);
+  const long n = static_cast<long>(grid.size() / 3);
+  ASSERT_GT(n, 1000);
+  for (long i = 0; i < n; ++i) {
+    const double d = std::sqrt(std::pow(grid[i] - centre.x, 2) + std::pow(grid[n + i] - centre.y, 2) +
+                               std::pow(grid[2 * n + i] - centre.z, 2));
+    ASSERT_LE(d, 0.072 - 0.005 + 1e-15);
+    if (i > 0) {
+      // x fastest, then y, then z.
+      const bool later = grid[2 * n + i] > grid[2 * n + i - 1] ||
+                         (grid[2 * n + i] == grid[2 * n + i - 1] &&
+                          (grid[n + i] > grid[n + i - 1] ||
+                           (grid[n + i] == grid[n + i - 1] && grid[i] > grid[i - 1])));
+      ASSERT_TRUE(later) << i;
+    }
+  }
+}
+
+// A sphere head at the origin is the shell series itself, bit for bit, over
+// several blocks of points and into a window of a larger output.
+TEST(HeadLeadField, SphereAtTheOriginIsTheShellSeries) {
+  const std::vector<Point3> cap = electrode_cap(13);
+  const std::vector<double> electrodes = point_rows(cap);
+  const std::vector<Point3> points = grid_in_head(2500, 4);
+  const std::vector<double> pointRows = point_rows(points);
+  const long n = static_cast<long>(points.size());
+  HeadModel head;
+  head.kind = HeadKind::sphere;
+  head.sphere.radius = 0.09;
+  head.sphere.electrodes = matrix_view(electrodes.data(), 13, 3);
+  const long ld = 15;
+  std::vector<double> out(ld * 3 * n, -1.0), expected(13 * 3 * n);
+  head_lead_field(head, matrix_view(pointRows.data(), n, 3), MutableMatrixView{out.data(), 13, 3 * n, ld});
+  shell_lead_field(matrix_view(pointRows.data(), n, 3), matrix_view(electrodes.data(), 13, 3),
+                   matrix_view(expected.data(), 13, 3 * n));
+  for (long k = 0; k < 3 * n; ++k) {
+    for (long j = 0; j < ld; ++j) {
+      ASSERT_EQ(out[j + k * ld], j < 13 ? expected[j + 13 * k] : -1.0) << j << " " << k;
+    }
+  }
+
+  // Moving the head and the points together changes nothing but rounding.
+  const Point3 shift{0.003, -0.01, 0.04};
+  std::vector<Point3> movedCap = cap, movedPoints = points;
+  for (Point3& p : movedCap) p = {p.x + shift.x, p.y + shift.y, p.z + shift.z};
+  for (Point3& p : movedPoints) p = {p.x + shift.x, p.y + shift.y, p.z + shift.z};
+  const std::vector<double> movedElectrodes = point_rows(movedCap), movedRows = point_rows(movedPoints);
+  head.sphere.centre = shift;
+  head.sphere.electrodes = matrix_view(movedElectrodes.data(), 13, 3);
+  std::vector<double> moved(13 * 3 * n);
+  head_lead_field(head, matrix_view(movedRows.data(), n, 3), matrix_view(moved.data(), 13, 3 * n));
+  double largest = 0.0, difference = 0.0;
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    largest = std::max(largest, std::fabs(expected[k]));
+    difference = std::max(difference, std::fabs(moved[k] - expected[k]));
+  }
+  EXPECT_LE(difference, 1e-11 * largest);
+
+  EXPECT_EQ(kind_of([&] {
+              head_lead_field(head, matrix_view(movedRows.data(), n, 3),
+                              matrix_view(moved.data(), 12, 3 * n));
+            }),
+            ErrorKind::badShape);
+}
+
+}  // namespace
