@@ -20,6 +20,10 @@ echo "== bem_matrices"
 "$bench/bem_matrices_bench" 2>/dev/null | grep -E "Benchmark|BM_"
 
 echo
+echo "== lead fields of heads and stores of lead fields (ms per call, same points)"
+"$bench/head_bench" 2>/dev/null | grep -E "Benchmark|BM_"
+
+echo
 echo "== MEX functions timed from Octave"
 octave-cli --no-gui --norc --no-history --no-window-system \
   --eval "addpath('$root/build/mex'); addpath('$root/demo'); addpath('$root/bench'); octave_timing"
