@@ -47,9 +47,9 @@
 %
 %   Example:
 %     [x, y, z] = sph2cart(linspace(0, 6, 32), linspace(0.1, 1.2, 32), 90);
-%     cap = [x' y' z' - 40];                 % mm, origin 40 mm below the centre
+%     cap = [x' y' z' + 40];                 % mm, origin 40 mm below the centre
 %     head = sphere_head(cap);
-%     head.centre                             % about [0 0 -40]
-%     head.radius                             % about 90
+%     head.centre                             % [0 0 40] up to rounding
+%     head.radius                             % 90
 %
 %   See also SOURCE_GRID, LEAD_FIELD, PEMRICK.

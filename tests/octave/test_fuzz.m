@@ -127,6 +127,40 @@ function functions = function_table()
     functions(end + 1) = struct('name', 'bem_matrices', 'nInputs', 7, 'nMade', 4, ...
                                 'valid', @valid_bem_matrices, 'writesStore', false);
   end
+  head = @(name, nInputs, nMade, maker, writes) struct('name', name, 'nInputs', nInputs, ...
+      'nMade', nMade, 'valid', maker, 'writesStore', writes);
+  if exist('sphere_head', 'file') == 3
+    functions(end + 1) = head('sphere_head', 3, 1, @valid_sphere_head, false);
+    functions(end + 1) = head('source_grid', 4, 1, @valid_source_grid, false);
+    functions(end + 1) = head('lead_field', 4, 1, @valid_lead_field, false);
+    functions(end + 1) = head('write_lead_field_store', 2, 0, @valid_write_lead_field_store, true);
+  end
+end
+
+function args = valid_sphere_head(~)
+  cap = scan_problem(pick([4 9]), 0).CoG' + 0.01 * randn(1, 3);
+  options = {{}, {'Radius', 0.09}, {'Centre', [0 0 0]}};
+  args = [{cap}, options{pick(3)}];
+end
+
+function head = fuzz_head()
+  head = sphere_head(scan_problem(pick([4 9]), 0).CoG');
+end
+
+function args = valid_source_grid(~)
+  args = {fuzz_head(), 0.01 + 0.03 * rand(), 'Margin', 0.01 * rand()};
+end
+
+function args = valid_lead_field(~)
+  head = fuzz_head();
+  references = {'average', 'none', pick([1 rows(head.electrodes)])};
+  args = {head, 0.05 * (2 * rand(pick([0 5]), 3) - 1), 'Reference', references{pick(3)}};
+end
+
+function args = valid_write_lead_field_store(context)
+  names = {'a.store', 'b.store', 'old.store'};
+  L = randn(pick([3 6]), 3 * pick([0 5]));
+  args = {names{pick(numel(names))}, L};
 end
 
 function context = make_context(root, work)
@@ -272,7 +306,7 @@ function call = make_call(f, context)
 end
 
 function yes = is_path_position(f, p)
-  yes = f.nInputs == 9 && p == 9;
+  yes = (f.nInputs == 9 && p == 9) || (strcmp(f.name, 'write_lead_field_store') && p == 1);
 end
 
 function value = mutate(value)

@@ -7,6 +7,11 @@ function test_help()
   if exist('bem_matrices', 'file') == 3
     names{end + 1} = 'bem_matrices';
   end
+  for name = {'sphere_head', 'source_grid', 'lead_field', 'write_lead_field_store'}
+    if exist(name{1}, 'file') == 3
+      names{end + 1} = name{1};
+    end
+  end
   for k = 1:numel(names)
     name = names{k};
     assert(exist(name, 'file') == 3, '%s is not a MEX function on the path', name);
