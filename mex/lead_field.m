@@ -26,24 +26,21 @@
 %      head. With a sphere head of 'Centre' [0 0 0], 'Reference' 'none' and
 %      electrodes already on the sphere, L equals pemrick(grid, electrodes).
 %
-%   Errors:
-%     eegscan:lead_field:inputCount   fewer than two inputs
-%     eegscan:lead_field:outputCount  more than one output
-%     eegscan:lead_field:badInput     head not a sphere_head/bem_head struct
-%                                     (missing field, wrong class or value,
-%                                     electrodes off the sphere), grid not a
-%                                     real double array or holding NaN/Inf
-%     eegscan:lead_field:badShape     grid not nPoints x 3 (e.g. 3 x nPoints:
-%                                     transpose it), a field of head with the
-%                                     wrong shape
-%     eegscan:lead_field:badOption    an unknown option, an option without a
-%                                     value, a 'Reference' text other than
-%                                     'average' or 'none'
-%     eegscan:lead_field:badIndex     a reference electrode that is not a
-%                                     whole number in 1 .. nE
-%     eegscan:lead_field:interrupted  stopped by Ctrl-C
-%     eegscan:lead_field:outOfMemory  not enough memory
-%     eegscan:lead_field:failed       the BEM lead field could not be computed
+%   @error inputCount@ fewer than two inputs
+%   @error outputCount@ more than one output
+%   @error badInput@ head not a sphere_head/bem_head struct (missing
+%   @+@ field, wrong class or value, electrodes off the
+%   @+@ sphere), grid not a real double array or holding
+%   @+@ NaN/Inf
+%   @error badShape@ grid not nPoints x 3 (e.g. 3 x nPoints: transpose
+%   @+@ it), a field of head with the wrong shape
+%   @error badOption@ an unknown option, an option without a value, a
+%   @+@ 'Reference' text other than 'average' or 'none'
+%   @error badIndex@ a reference electrode that is not a whole number in
+%   @+@ 1 .. nE
+%   @error interrupted@
+%   @error outOfMemory@
+%   @error failed@ the BEM lead field could not be computed
 %
 %   Example:
 %     cap = 90 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...

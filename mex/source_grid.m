@@ -20,18 +20,15 @@
 %         ordered with x fastest, then y, then z. 0 x 3 when no lattice point
 %         qualifies.
 %
-%   Errors:
-%     eegscan:source_grid:inputCount   fewer than two inputs
-%     eegscan:source_grid:outputCount  more than one output
-%     eegscan:source_grid:badInput     head not a sphere_head/bem_head struct
-%                                      (missing field, wrong class or value),
-%                                      spacing not a positive finite scalar,
-%                                      margin negative or not finite
-%     eegscan:source_grid:badShape     a field of head with the wrong shape
-%     eegscan:source_grid:badOption    an unknown option name or an option
-%                                      without a value
-%     eegscan:source_grid:tooLarge     a spacing so small that the lattice
-%                                      would exceed 2e9 points
+%   @error inputCount@ fewer than two inputs
+%   @error outputCount@ more than one output
+%   @error badInput@ head not a sphere_head/bem_head struct (missing
+%   @+@ field, wrong class or value), spacing not a positive
+%   @+@ finite scalar, margin negative or not finite
+%   @error badShape@ a field of head with the wrong shape
+%   @error badOption@ an unknown option name or an option without a value
+%   @error tooLarge@ a spacing so small that the lattice would exceed 2e9
+%   @+@ points
 %
 %   Example:
 %     head = sphere_head([90 0 0; 0 90 0; -90 0 0; 0 -90 0; 0 0 90]);

@@ -32,18 +32,14 @@
 %     conductivities  1 x 3 [0.2 0.0131 0.2] S/m from the inside out (read
 %                     only)
 %
-%   Errors:
-%     eegscan:sphere_head:inputCount   no input
-%     eegscan:sphere_head:outputCount  more than one output
-%     eegscan:sphere_head:badShape     electrodes not nE x 3 (e.g. 3 x nE:
-%                                      transpose it)
-%     eegscan:sphere_head:badInput     electrodes not a real double array,
-%                                      NaN or Inf, fewer than 4 electrodes or
-%                                      electrodes (nearly) in one plane when
-%                                      the centre is fitted, an electrode at
-%                                      the centre, a bad 'Centre' or 'Radius'
-%     eegscan:sphere_head:badOption    an unknown option name or an option
-%                                      without a value
+%   @error inputCount@ no input
+%   @error outputCount@ more than one output
+%   @error badShape@ electrodes not nE x 3 (e.g. 3 x nE: transpose it)
+%   @error badInput@ electrodes not a real double array, NaN or Inf,
+%   @+@ fewer than 4 electrodes or electrodes (nearly) in
+%   @+@ one plane when the centre is fitted, an electrode at
+%   @+@ the centre, a bad 'Centre' or 'Radius'
+%   @error badOption@ an unknown option name or an option without a value
 %
 %   Example:
 %     [x, y, z] = sph2cart(linspace(0, 6, 32), linspace(0.1, 1.2, 32), 90);

@@ -18,22 +18,16 @@
 %   The store: no header; nPoints records of 3 * nE + 12 little-endian
 %   doubles: U by rows (nE x 3), V by rows (3 x 3), then w(1:3).
 %
-%   Errors:
-%     eegscan:write_lead_field_store:inputCount   not exactly two inputs
-%     eegscan:write_lead_field_store:outputCount  an output asked for
-%     eegscan:write_lead_field_store:badInput     fName not a character row,
-%                                                 L not a real double array,
-%                                                 fewer than 3 electrodes,
-%                                                 NaN or Inf in L
-%     eegscan:write_lead_field_store:badShape     L not a matrix or its
-%                                                 columns not a multiple of 3
-%     eegscan:write_lead_field_store:file         the store cannot be created
-%                                                 or written (empty path, a
-%                                                 folder, a missing folder,
-%                                                 a NUL in the name, a full
-%                                                 disk)
-%     eegscan:write_lead_field_store:numeric      an SVD that does not converge
-%     eegscan:write_lead_field_store:interrupted  stopped by Ctrl-C
+%   @error inputCount@ not exactly two inputs
+%   @error outputCount@ an output asked for
+%   @error badInput@ fName not a character row, L not a real double
+%   @+@ array, fewer than 3 electrodes, NaN or Inf in L
+%   @error badShape@ L not a matrix or its columns not a multiple of 3
+%   @error file@ the store cannot be created or written (empty path,
+%   @+@ a folder, a missing folder, a NUL in the name, a
+%   @+@ full disk)
+%   @error numeric@ an SVD that does not converge
+%   @error interrupted@
 %
 %   Example:
 %     cap = 0.09 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...
