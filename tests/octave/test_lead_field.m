@@ -51,6 +51,32 @@ for k = [1 17 64]
   assert(max(abs(reshape(referenced - (average - average(k, :)), [], 1))) <= 1e-12 * max(abs(none(:))));
 end
 
+% A BEM head of three icospheres (1,280 triangles each) read through the
+% same head struct: its lead field against the sphere's at the same
+% electrodes (relative difference measure of each point's columns, average
+% referenced), and the reference applied the same way.
+if exist('bem_head', 'file') == 3
+  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));  % icosphere
+  [V1, F1] = icosphere(3, 0.09);
+  [V2, F2] = icosphere(3, 0.081);
+  [V3, F3] = icosphere(3, 0.072);
+  bemHead = bem_head('quillet', V1, F1, V2, F2, V3, F3, head_cap(32, 0.09, [0 0 0], 0, 8));
+  bemGrid = source_grid(bemHead, 0.012);
+  assert(all(sqrt(sum(bemGrid .^ 2, 2)) < 0.072 - 0.006 + 1e-12), 'BEM grid outside surface 3');
+  sphere = sphere_head(bemHead.electrodes, 'Centre', [0 0 0], 'Radius', 0.09);
+  inner = bemGrid(sqrt(sum(bemGrid .^ 2, 2)) < 0.65 * 0.09, :);
+  Lbem = lead_field(bemHead, inner);
+  Lsphere = lead_field(sphere, inner);
+  for p = 1:rows(inner)
+    a = Lbem(:, 3 * p - 2:3 * p);
+    b = Lsphere(:, 3 * p - 2:3 * p);
+    rdm = norm(a / norm(a, 'fro') - b / norm(b, 'fro'), 'fro');
+    assert(rdm < 0.1, 'BEM against sphere at point %d: RDM %g', p, rdm);
+  end
+  none = lead_field(bemHead, inner, 'Reference', 'none');
+  assert(max(abs(reshape(Lbem - (none - mean(none, 1)), [], 1))) <= 1e-12 * max(abs(none(:))));
+end
+
 % No points: an nE x 0 lead field.
 assert(isequal(size(lead_field(head, zeros(0, 3))), [64 0]));
 
