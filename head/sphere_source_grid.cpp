@@ -11,8 +11,10 @@ std::vector<double> sphere_source_grid(const Point3& centre, double radius, doub
   if (!(radius > 0.0) || !std::isfinite(radius)) {
     throw EegscanError(ErrorKind::badInput, "the radius must be a positive finite number");
   }
-  const long K = static_cast<long>(std::floor(radius / spacing));
-  check_lattice_cells(std::pow(2.0 * static_cast<double>(K) + 1.0, 3));
+  // Counted in doubles first: a tiny spacing must not overflow the index.
+  const double halfWidth = std::floor(radius / spacing);
+  check_lattice_cells(std::pow(2.0 * halfWidth + 1.0, 3));
+  const long K = static_cast<long>(halfWidth);
   std::vector<double> x, y, z;
   for (long k = -K; k <= K; ++k) {
     for (long j = -K; j <= K; ++j) {

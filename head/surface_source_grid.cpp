@@ -130,15 +130,19 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
   if (!(area > 0.0)) return {};
   Lattice lattice;
   lattice.spacing = spacing;
-  double cells = 1.0;
+  // Counted in doubles first: a tiny spacing must not overflow the indices.
+  double first[3], count[3], cells = 1.0;
   for (int k = 0; k < 3; ++k) {
     lattice.origin[k] = centroid[k] / area;
-    lattice.first[k] = static_cast<long>(std::ceil((low[k] - lattice.origin[k]) / spacing));
-    const long last = static_cast<long>(std::floor((high[k] - lattice.origin[k]) / spacing));
-    lattice.count[k] = std::max(0L, last - lattice.first[k] + 1);
-    cells *= static_cast<double>(lattice.count[k]);
+    first[k] = std::ceil((low[k] - lattice.origin[k]) / spacing);
+    count[k] = std::max(0.0, std::floor((high[k] - lattice.origin[k]) / spacing) - first[k] + 1.0);
+    cells *= count[k];
   }
   check_lattice_cells(cells);
+  for (int k = 0; k < 3; ++k) {
+    lattice.first[k] = static_cast<long>(first[k]);
+    lattice.count[k] = static_cast<long>(count[k]);
+  }
   const long nx = lattice.count[0], ny = lattice.count[1], nz = lattice.count[2];
   if (nx == 0 || ny == 0 || nz == 0) return {};
 

@@ -88,6 +88,8 @@ bad = {
   'unknown option',   {head, 10, 'Border', 1},                 'badOption'
   'option no value',  {head, 10, 'Margin'},                    'badOption'
   'tiny spacing',     {head, 1e-4},                            'tooLarge'
+  'spacing 1e-300',   {head, 1e-300},                          'tooLarge'
+  'bem tiny spacing', {bem, 1e-300},                           'tooLarge'
   'bem faces out of range', {setfield(bem, 'faces', {[], [], F + 10000}), 6}, 'badInput'
   'bem faces 3 x M',  {setfield(bem, 'faces', {[], [], F'}), 6}, 'badShape'
   'bem no vertices',  {rmfield(bem, 'vertices'), 6},           'badInput'
