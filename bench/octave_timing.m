@@ -1,7 +1,8 @@
 % Times each MEX function from the host side on the benchmark workloads:
 % tressin and sardovan on 128 sensors x 20,000 points x 1,000 samples, the
-% karvelo store of that grid, pemrick on 2,000 sources x 256 sensors, and
-% quillet on 3 x 1,280 triangles and 256 sensors. Median of three runs each.
+% karvelo store of that grid, pemrick on 2,000 sources x 256 sensors (and
+% lead_field of a sphere head on the same points), and quillet on 3 x 1,280
+% triangles and 256 sensors. Median of three runs each.
 function octave_timing()
   rand('seed', 1); randn('seed', 1);
   cap = electrode_cap(256, 0.09);
@@ -17,6 +18,13 @@ function octave_timing()
   report('sardovan 128 x 20,000 x 1,000 samples', @() sardovan(args{:}));
   report('tressin  128 x 20,000 x 1,000 samples', @() quietly(@tressin, args{:}));
   report('pemrick  2,000 sources x 256 sensors', @() quietly(@pemrick, R(1:2000, :), cap));
+  if exist('lead_field', 'file') == 3
+    % The sphere head at the origin through lead_field: the same series.
+    head = sphere_head(cap, 'Centre', [0 0 0], 'Radius', 0.09);
+    report('lead_field 2,000 points x 256, sphere', ...
+           @() lead_field(head, R(1:2000, :), 'Reference', 'none'));
+    report('lead_field the same, average reference', @() lead_field(head, R(1:2000, :)));
+  end
 
   perSurface = 1280;
   N = 3 * perSurface;
