@@ -94,6 +94,49 @@ bool inside_by_solid_angle(const Point3& p, const MatrixView& vertices, const in
   return std::fabs(sum) > 2.0 * M_PI;
 }
 
+enum class Crossing { none, at, ambiguous };
+
+// Where the line {(x, y, z): x real} crosses the triangle (a, b, c): at x
+// when it passes through the triangle's inside, ambiguous when it passes
+// within rounding of an edge or a vertex or the triangle is edge-on to it.
+Crossing row_crossing(const Point3& a, const Point3& b, const Point3& c, double y, double z,
+                      double& x) {
+  // Twice the signed areas of the sub-triangles in the (y, z) plane.
+  const double w0 = (b.y - y) * (c.z - z) - (b.z - z) * (c.y - y);
+  const double w1 = (c.y - y) * (a.z - z) - (c.z - z) * (a.y - y);
+  const double w2 = (a.y - y) * (b.z - z) - (a.z - z) * (b.y - y);
+  const double whole = w0 + w1 + w2;
+  const double scale = std::fabs(w0) + std::fabs(w1) + std::fabs(w2);
+  if (std::fabs(whole) <= kEdgeTolerance * scale) {
+    // Edge-on (symmetric meshes have many such triangles): seen along x the
+    // triangle is a segment, and the line meets it only on that segment's
+    // line, within rounding.
+    const Point3* corners[3] = {&a, &b, &c};
+    double longest = -1.0, dy = 0.0, dz = 0.0;
+    const Point3* from = &a;
+    for (int k = 0; k < 3; ++k) {
+      const Point3& p = *corners[k];
+      const Point3& q = *corners[(k + 1) % 3];
+      const double length2 = (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
+      if (length2 > longest) {
+        longest = length2;
+        dy = q.y - p.y;
+        dz = q.z - p.z;
+        from = &p;
+      }
+    }
+    const double across = dy * (z - from->z) - dz * (y - from->y);
+    if (longest > 0.0 && std::fabs(across) > kEdgeTolerance * longest) return Crossing::none;
+    return Crossing::ambiguous;
+  }
+  const double l0 = w0 / whole, l1 = w1 / whole, l2 = w2 / whole;
+  const double least = std::min({l0, l1, l2});
+  if (least < -kEdgeTolerance) return Crossing::none;
+  if (least <= kEdgeTolerance) return Crossing::ambiguous;
+  x = l0 * a.x + l1 * b.x + l2 * c.x;
+  return Crossing::at;
+}
+
 }  // namespace
 
 std::vector<double> surface_source_grid(const MatrixView& vertices, const int* triangles,
@@ -163,30 +206,49 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     index_range(1, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), j0, j1);
     index_range(2, std::min({a.z, b.z, c.z}), std::max({a.z, b.z, c.z}), k0, k1);
     for (long k = k0; k <= k1; ++k) {
-      const double z = lattice.coordinate(2, k);
       for (long j = j0; j <= j1; ++j) {
-        const double y = lattice.coordinate(1, j);
         const std::size_t row = static_cast<std::size_t>(j + ny * k);
-        // Twice the signed areas of the sub-triangles in the (y, z) plane.
-        const double w0 = (b.y - y) * (c.z - z) - (b.z - z) * (c.y - y);
-        const double w1 = (c.y - y) * (a.z - z) - (c.z - z) * (a.y - y);
-        const double w2 = (a.y - y) * (b.z - z) - (a.z - z) * (b.y - y);
-        const double whole = w0 + w1 + w2;
-        const double scale = std::fabs(w0) + std::fabs(w1) + std::fabs(w2);
-        if (std::fabs(whole) <= kEdgeTolerance * scale) {
-          // Edge-on to the row (or degenerate): the row may graze the
-          // surface here.
-          ambiguous[row] = 1;
+        double x;
+        const Crossing crossing =
+            row_crossing(a, b, c, lattice.coordinate(1, j), lattice.coordinate(2, k), x);
+        if (crossing == Crossing::at) crossings[row].push_back(x);
+        if (crossing == Crossing::ambiguous) ambiguous[row] = 1;
+      }
+    }
+  }
+
+  // A row that grazes an edge or a vertex (lattice rows often run through a
+  // symmetric mesh's vertices) is cast again a hair beside itself. That
+  // decides every point of the row farther than the shift from the surface;
+  // the nearer ones are decided below by the solid angle. Should the shifted
+  // row graze too, the whole row is decided point by point.
+  const double shiftY = 3.7e-7 * spacing, shiftZ = 5.3e-7 * spacing;
+  const double shift = std::sqrt(shiftY * shiftY + shiftZ * shiftZ);
+  std::vector<std::uint8_t> shifted(static_cast<std::size_t>(ny * nz), 0);
+  for (long k = 0; k < nz; ++k) {
+    for (long j = 0; j < ny; ++j) {
+      const std::size_t row = static_cast<std::size_t>(j + ny * k);
+      if (!ambiguous[row]) continue;
+      const double y = lattice.coordinate(1, j) + shiftY, z = lattice.coordinate(2, k) + shiftZ;
+      std::vector<double> xs;
+      bool grazes = false;
+      for (long t = 0; t < nTriangles && !grazes; ++t) {
+        const Point3 a = vertex(vertices, triangles[3 * t]),
+                     b = vertex(vertices, triangles[3 * t + 1]),
+                     c = vertex(vertices, triangles[3 * t + 2]);
+        if (y < std::min({a.y, b.y, c.y}) || y > std::max({a.y, b.y, c.y}) ||
+            z < std::min({a.z, b.z, c.z}) || z > std::max({a.z, b.z, c.z})) {
           continue;
         }
-        const double l0 = w0 / whole, l1 = w1 / whole, l2 = w2 / whole;
-        const double least = std::min({l0, l1, l2});
-        if (least < -kEdgeTolerance) continue;
-        if (least <= kEdgeTolerance) {
-          ambiguous[row] = 1;
-          continue;
-        }
-        crossings[row].push_back(l0 * a.x + l1 * b.x + l2 * c.x);
+        double x;
+        const Crossing crossing = row_crossing(a, b, c, y, z, x);
+        if (crossing == Crossing::at) xs.push_back(x);
+        grazes = crossing == Crossing::ambiguous;
+      }
+      if (!grazes && xs.size() % 2 == 0) {
+        crossings[row].swap(xs);
+        ambiguous[row] = 0;
+        shifted[row] = 1;
       }
     }
   }
@@ -215,25 +277,48 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     }
   }
 
-  // Points closer to a triangle than the margin (or on it) are dropped.
+  // Points closer to a triangle than the margin (or on it) are dropped;
+  // points of shifted rows nearer the surface than the shift are marked to
+  // be decided by the solid angle.
+  constexpr std::uint8_t kDrop = 1, kNear = 2;
+  std::vector<std::uint8_t> marks(inside.size(), 0);
+  const double reach = std::max(margin, shift);
   for (long t = 0; t < nTriangles; ++t) {
     const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
                  c = vertex(vertices, triangles[3 * t + 2]);
     long range[3][2];
     const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
     for (int axis = 0; axis < 3; ++axis) {
-      const double from = std::min({corners[0][axis], corners[1][axis], corners[2][axis]}) - margin;
-      const double to = std::max({corners[0][axis], corners[1][axis], corners[2][axis]}) + margin;
+      const double from = std::min({corners[0][axis], corners[1][axis], corners[2][axis]}) - reach;
+      const double to = std::max({corners[0][axis], corners[1][axis], corners[2][axis]}) + reach;
       index_range(axis, from, to, range[axis][0], range[axis][1]);
     }
     for (long k = range[2][0]; k <= range[2][1]; ++k) {
       for (long j = range[1][0]; j <= range[1][1]; ++j) {
+        const bool rowShifted = shifted[static_cast<std::size_t>(j + ny * k)] != 0;
         for (long i = range[0][0]; i <= range[0][1]; ++i) {
-          std::uint8_t& cell = inside[static_cast<std::size_t>(i + nx * (j + ny * k))];
-          if (!cell) continue;
+          const std::size_t cell = static_cast<std::size_t>(i + nx * (j + ny * k));
+          if ((!inside[cell] && !rowShifted) || (marks[cell] & kDrop)) continue;
           const Point3 p{lattice.coordinate(0, i), lattice.coordinate(1, j), lattice.coordinate(2, k)};
           const double d2 = squared_distance(p, a, b, c);
-          if (d2 == 0.0 || d2 < margin * margin) cell = 0;
+          if (d2 == 0.0 || d2 < margin * margin) {
+            marks[cell] |= kDrop;
+          } else if (rowShifted && d2 < shift * shift) {
+            marks[cell] |= kNear;
+          }
+        }
+      }
+    }
+  }
+  for (long k = 0; k < nz; ++k) {
+    for (long j = 0; j < ny; ++j) {
+      for (long i = 0; i < nx; ++i) {
+        const std::size_t cell = static_cast<std::size_t>(i + nx * (j + ny * k));
+        if (marks[cell] & kDrop) {
+          inside[cell] = 0;
+        } else if (marks[cell] & kNear) {
+          const Point3 p{lattice.coordinate(0, i), lattice.coordinate(1, j), lattice.coordinate(2, k)};
+          inside[cell] = inside_by_solid_angle(p, vertices, triangles, nTriangles) ? 1 : 0;
         }
       }
     }

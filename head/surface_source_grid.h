@@ -7,8 +7,11 @@
 // from every triangle is at least the margin and above zero.
 // Inside is found along each lattice row in x: the crossings of the row with
 // the triangles, taken in pairs. A row that passes within rounding of an
-// edge or a vertex, or that crosses an odd number of times, is decided point
-// by point by the solid angle the surface subtends (4 pi inside, 0 outside).
+// edge or a vertex is cast again a hair (about 1e-6 spacing) beside itself,
+// and its points nearer the surface than that are decided one by one by the
+// solid angle the surface subtends (4 pi inside, 0 outside); a row that
+// still grazes, or crosses an odd number of times, is decided point by point
+// that way.
 // Order: x fastest, then y, then z.
 //
 // Inputs:

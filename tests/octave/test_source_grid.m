@@ -69,6 +69,26 @@ must = centroid + lattice(sqrt(sum(lattice .^ 2, 2)) < inscribed - 3 - 1e-9, :);
 % The lattice's origin is the area-weighted centroid: the centre up to rounding.
 assert(all(ismember(round(1e6 * must), round(1e6 * grid), 'rows')), 'icosphere: lattice points inside are missing');
 
+% Inside, point by point, against the solid angle the surface subtends
+% (4 pi inside, 0 outside), on a symmetric mesh whose triangles lie edge-on
+% to the lattice rows and whose vertices sit on them: margin 0, so only
+% the inside test decides.
+[V, F] = icosphere(2, 50);
+bem = struct('kind', 'bem', 'vertices', {{[], [], V}}, 'faces', {{[], [], F}});
+grid = source_grid(bem, 7, 'Margin', 0);
+[x, y, z] = ndgrid(-7:7, -7:7, -7:7);
+lattice = 7 * [x(:) y(:) z(:)];
+inside = false(rows(lattice), 1);
+for p = 1:rows(lattice)
+  A = V(F(:, 1), :) - lattice(p, :); B = V(F(:, 2), :) - lattice(p, :); C = V(F(:, 3), :) - lattice(p, :);
+  a = sqrt(sum(A .^ 2, 2)); b = sqrt(sum(B .^ 2, 2)); c = sqrt(sum(C .^ 2, 2));
+  numerator = sum(A .* cross(B, C, 2), 2);
+  denominator = a .* b .* c + sum(A .* B, 2) .* c + sum(A .* C, 2) .* b + sum(B .* C, 2) .* a;
+  inside(p) = abs(sum(2 * atan2(numerator, denominator))) > 2 * pi;
+end
+assert(isequal(round(1e9 * grid), round(1e9 * lattice(inside, :))), ...
+       'icosphere: %d points, %d inside by the solid angle', rows(grid), sum(inside));
+
 % Errors: each from a table, nothing printed.
 bad = {
   'no spacing',       {head},                                  'inputCount'
