@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <functional>
 #include <vector>
 
 #include "bench/bench_workload.h"

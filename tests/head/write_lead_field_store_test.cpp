@@ -2,6 +2,7 @@
 // and nothing left behind when a call is stopped.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
