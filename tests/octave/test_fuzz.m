@@ -137,32 +137,6 @@ function functions = function_table()
   end
 end
 
-function args = valid_sphere_head(~)
-  cap = scan_problem(pick([4 9]), 0).CoG' + 0.01 * randn(1, 3);
-  options = {{}, {'Radius', 0.09}, {'Centre', [0 0 0]}};
-  args = [{cap}, options{pick(3)}];
-end
-
-function head = fuzz_head()
-  head = sphere_head(scan_problem(pick([4 9]), 0).CoG');
-end
-
-function args = valid_source_grid(~)
-  args = {fuzz_head(), 0.01 + 0.03 * rand(), 'Margin', 0.01 * rand()};
-end
-
-function args = valid_lead_field(~)
-  head = fuzz_head();
-  references = {'average', 'none', pick([1 rows(head.electrodes)])};
-  args = {head, 0.05 * (2 * rand(pick([0 5]), 3) - 1), 'Reference', references{pick(3)}};
-end
-
-function args = valid_write_lead_field_store(context)
-  names = {'a.store', 'b.store', 'old.store'};
-  L = randn(pick([3 6]), 3 * pick([0 5]));
-  args = {names{pick(numel(names))}, L};
-end
-
 function context = make_context(root, work)
   % Stores for sardovan (one per sensor count, 6 points each), files and
   % folders for the path arguments.
@@ -459,4 +433,33 @@ end
 
 function text = call_code(call)
   text = test_fuzz_call_code(call);
+end
+
+% ---------------------------------------------------------------------------
+% Valid arguments of the head functions.
+
+function args = valid_sphere_head(~)
+  cap = scan_problem(pick([4 9]), 0).CoG' + 0.01 * randn(1, 3);
+  options = {{}, {'Radius', 0.09}, {'Centre', [0 0 0]}};
+  args = [{cap}, options{pick(3)}];
+end
+
+function head = fuzz_head()
+  head = sphere_head(scan_problem(pick([4 9]), 0).CoG');
+end
+
+function args = valid_source_grid(~)
+  args = {fuzz_head(), 0.01 + 0.03 * rand(), 'Margin', 0.01 * rand()};
+end
+
+function args = valid_lead_field(~)
+  head = fuzz_head();
+  references = {'average', 'none', pick([1 rows(head.electrodes)])};
+  args = {head, 0.05 * (2 * rand(pick([0 5]), 3) - 1), 'Reference', references{pick(3)}};
+end
+
+function args = valid_write_lead_field_store(context)
+  names = {'a.store', 'b.store', 'old.store'};
+  L = randn(pick([3 6]), 3 * pick([0 5]));
+  args = {names{pick(numel(names))}, L};
 end
