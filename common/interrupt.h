@@ -15,12 +15,19 @@ using InterruptPoll = bool (*)();
 // Installs the host's poll (nullptr: never interrupted). Returns the old one.
 InterruptPoll set_interrupt_poll(InterruptPoll poll);
 
-// On the calling thread: runs the host's poll and, when it says stop, marks
-// the stop for every worker and throws EegscanError(interrupted).
+// On the calling thread: runs the host's poll and, when it says stop (or a
+// stop is already marked), marks the stop for every worker and throws
+// EegscanError(interrupted). Cheap enough to call every few milliseconds;
+// the poll must be too.
 void interruption_point();
 
 // On any thread: true once a stop was requested during the current call.
 bool stop_requested();
+
+// On any thread: marks the stop without asking the host (a test, or a
+// binding that learns of the stop some other way). The next
+// interruption_point() throws.
+void request_stop();
 
 // Clears the stop mark; the binding calls it at the start of every call.
 void clear_stop_request();
