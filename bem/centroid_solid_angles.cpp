@@ -1,13 +1,15 @@
 #include "bem/centroid_solid_angles.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "bem/triangle_solid_angle.h"
+#include "common/parallel_for.h"
 
 namespace {
+
+// Solid angles per range of columns: about a few milliseconds of work, so
+// that a Ctrl-C is noticed quickly and the columns balance over threads.
+constexpr long kSolidAnglesPerRange = 1L << 17;
 
 // Columns first .. last-1: one triangle against every centroid, written in
 // storage order.
@@ -27,23 +29,9 @@ void fill_columns(const Point3* corners, const Point3* centroids, long n, double
 
 void centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
                            double* omega, int nThreads) {
-  if (nThreads <= 0) nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const long nParts = std::max(1L, std::min<long>(nThreads, nTriangles));
-
-  // Every column costs the same, so equal contiguous ranges balance the work.
-  auto range_start = [&](long part) { return nTriangles * part / nParts; };
-
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(nParts - 1));
-  for (long part = 1; part < nParts; ++part) {
-    const long first = range_start(part);
-    const long last = range_start(part + 1);
-    try {
-      workers.emplace_back(fill_columns, corners, centroids, nTriangles, omega, first, last);
-    } catch (const std::system_error&) {
-      fill_columns(corners, centroids, nTriangles, omega, first, last);
-    }
-  }
-  fill_columns(corners, centroids, nTriangles, omega, 0, range_start(1));
-  for (std::thread& worker : workers) worker.join();
+  const long columnsPerRange = std::max(1L, kSolidAnglesPerRange / std::max(1L, nTriangles));
+  parallel_for(
+      nTriangles, columnsPerRange,
+      [&](long first, long last) { fill_columns(corners, centroids, nTriangles, omega, first, last); },
+      nThreads);
 }

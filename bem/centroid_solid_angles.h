@@ -3,7 +3,7 @@
 // centroid of triangle i (triangle_solid_angle), and omega(i, i) = 0, the
 // flat triangle seen edge-on from its own centroid.
 //
-// The columns are shared out over nThreads threads (std::thread); each
+// The columns are shared out over nThreads threads (parallel_for); each
 // element depends on its own triangle pair only, so the result is the same
 // bit for bit whatever the number of threads.
 //
@@ -12,14 +12,16 @@
 //               corners of triangle j in its orientation
 //   centroids   nTriangles points, centroid i of triangle i
 //   nTriangles  number of triangles (>= 0)
-//   nThreads    threads to use; 0 or less means one per core
+//   nThreads    threads to use; 0 or less means thread_count()
 // Outputs:
 //   omega       nTriangles x nTriangles doubles, column-major: element
 //               (i, j) at i + j * nTriangles
 //
 // Only the calling thread returns from this function, after every worker
-// has been joined; if a worker cannot be started its share runs on the
-// calling thread.
+// has been joined; if a worker cannot be started the others take its share.
+// Throws EegscanError(interrupted) when the user stops the call (ranges of
+// columns of about 1e5 solid angles each are polled); omega is then
+// partly filled.
 #pragma once
 
 #include "common/point3.h"

@@ -11,6 +11,7 @@
 #include "bem/centroid_solid_angles.h"
 #include "bem/conductivity_profile.h"
 #include "bem/invert_matrix.h"
+#include "common/thread_count.h"
 #include "tests/bem/icosphere.h"
 
 namespace {
@@ -67,7 +68,7 @@ void BM_SolidAngles(benchmark::State& state) {
     benchmark::DoNotOptimize(omega.data());
   }
   state.counters["threads"] = static_cast<double>(
-      state.range(0) > 0 ? state.range(0) : std::thread::hardware_concurrency());
+      state.range(0) > 0 ? state.range(0) : thread_count());
 }
 BENCHMARK(BM_SolidAngles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

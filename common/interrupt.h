@@ -8,20 +8,24 @@
 // releases what it holds and throws EegscanError(ErrorKind::interrupted).
 #pragma once
 
+#include <atomic>
+
 // A function of the host that says whether the user asked to stop. Called
 // only on the thread that called into the toolkit.
 using InterruptPoll = bool (*)();
 
-// Installs the host's poll (nullptr: never interrupted). Returns the old one.
+// Installs the host's poll (nullptr: never interrupted) and takes the calling
+// thread as the host's. Returns the old poll.
 InterruptPoll set_interrupt_poll(InterruptPoll poll);
 
 // On the calling thread: runs the host's poll and, when it says stop (or a
 // stop is already marked), marks the stop for every worker and throws
 // EegscanError(interrupted). Cheap enough to call every few milliseconds;
-// the poll must be too.
+// the poll must be too. On any other thread it only looks at the mark.
 void interruption_point();
 
-// On any thread: true once a stop was requested during the current call.
+// On any thread: true once a stop was requested during the current call, or
+// once the team of threads this thread works in failed (see run_team).
 bool stop_requested();
 
 // On any thread: marks the stop without asking the host (a test, or a
@@ -29,5 +33,19 @@ bool stop_requested();
 // interruption_point() throws.
 void request_stop();
 
-// Clears the stop mark; the binding calls it at the start of every call.
+// Clears the stop mark and takes the calling thread as the host's; the
+// binding calls it at the start of every call.
 void clear_stop_request();
+
+// While alive, the given flag (a team's failure) counts as a stop request on
+// this thread. Scopes nest; the innermost one counts.
+class TeamStopScope {
+ public:
+  explicit TeamStopScope(const std::atomic<bool>* teamStop);
+  ~TeamStopScope();
+  TeamStopScope(const TeamStopScope&) = delete;
+  TeamStopScope& operator=(const TeamStopScope&) = delete;
+
+ private:
+  const std::atomic<bool>* previous_;
+};

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/parallel_for.h"
+#include "common/thread_count.h"
 #include "numeric/jacobi.h"
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
@@ -36,7 +36,7 @@ struct ScanWorker {
 long block_count(long nPoints, long blockPoints) { return (nPoints + blockPoints - 1) / blockPoints; }
 
 int scan_workers(long nBlocks) {
-  return static_cast<int>(std::min<long>(worker_count(), std::max(1L, nBlocks)));
+  return static_cast<int>(std::min<long>(thread_count(), std::max(1L, nBlocks)));
 }
 
 }  // namespace

@@ -13,24 +13,37 @@
 // not grow with the grid. An exception from prepare or commit, or one that
 // escaped work (rethrown after that block's commit), stops the workers and
 // reaches the caller; blocks after it are dropped.
+//
+// The threads come from run_team: when fewer than nWorkers start, those that
+// did share the blocks, and with none the calling thread works them itself
+// (as worker 0). While it waits for a block, the calling thread calls
+// interruption_point() every few milliseconds, so a Ctrl-C stops the scan
+// within a block's time on one worker.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "common/interrupt.h"
+#include "common/thread_team.h"
 
 template <class Prepare, class Work, class Commit>
 void run_ordered_blocks(long nBlocks, int nWorkers, long window, Prepare&& prepare, Work&& work,
                         Commit&& commit) {
-  if (nWorkers <= 1 || nBlocks <= 1) {
+  auto run_serially = [&] {
     for (long block = 0; block < nBlocks; ++block) {
+      interruption_point();
       prepare(block);
       work(0, block);
       commit(block);
     }
+  };
+  if (nWorkers <= 1 || nBlocks <= 1) {
+    run_serially();
     return;
   }
 
@@ -70,44 +83,53 @@ void run_ordered_blocks(long nBlocks, int nWorkers, long window, Prepare&& prepa
     }
   };
 
-  std::vector<std::thread> workers;
-  auto stop_workers = [&] {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      stopping = true;
+  auto lead = [&](int nStarted) {
+    if (nStarted == 0) {
+      run_serially();
+      return;
     }
-    readyForWorkers.notify_all();
-    for (std::thread& thread : workers) thread.join();
-    workers.clear();
+    auto release_workers = [&] {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+      }
+      readyForWorkers.notify_all();
+    };
+    try {
+      long nextToPrepare = 0;
+      for (long nextToCommit = 0; nextToCommit < nBlocks; ++nextToCommit) {
+        while (nextToPrepare < nBlocks && nextToPrepare < nextToCommit + window) {
+          interruption_point();
+          prepare(nextToPrepare);
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            slots[nextToPrepare % window] = Slot();
+            queue.push_back(nextToPrepare);
+          }
+          readyForWorkers.notify_one();
+          ++nextToPrepare;
+        }
+        std::exception_ptr failure;
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          Slot& slot = slots[nextToCommit % window];
+          while (!readyForCommit.wait_for(lock, std::chrono::milliseconds(20),
+                                          [&] { return slot.done; })) {
+            lock.unlock();
+            interruption_point();
+            lock.lock();
+          }
+          failure = slot.failure;
+        }
+        commit(nextToCommit);
+        if (failure) std::rethrow_exception(failure);
+      }
+    } catch (...) {
+      release_workers();
+      throw;
+    }
+    release_workers();
   };
 
-  try {
-    for (int worker = 0; worker < nWorkers; ++worker) workers.emplace_back(worker_loop, worker);
-    long nextToPrepare = 0;
-    for (long nextToCommit = 0; nextToCommit < nBlocks; ++nextToCommit) {
-      while (nextToPrepare < nBlocks && nextToPrepare < nextToCommit + window) {
-        prepare(nextToPrepare);
-        {
-          std::lock_guard<std::mutex> lock(mutex);
-          slots[nextToPrepare % window] = Slot();
-          queue.push_back(nextToPrepare);
-        }
-        readyForWorkers.notify_one();
-        ++nextToPrepare;
-      }
-      std::exception_ptr failure;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        Slot& slot = slots[nextToCommit % window];
-        readyForCommit.wait(lock, [&] { return slot.done; });
-        failure = slot.failure;
-      }
-      commit(nextToCommit);
-      if (failure) std::rethrow_exception(failure);
-    }
-  } catch (...) {
-    stop_workers();
-    throw;
-  }
-  stop_workers();
+  run_team(nWorkers, worker_loop, lead);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <vector>
 
+#include "common/interrupt.h"
 #include "scan/scan_progress.h"
 
 struct PointOutcomes {
@@ -24,11 +25,14 @@ struct PointOutcomes {
 // Runs point(p) for p = first .. last - 1 on a worker thread, noting the
 // points for which it returns false (the eigensolver's notice) and the first
 // point that throws, with its error; the points after that one are not run.
+// Once a stop is requested the remaining points are left undone: the
+// calling thread is abandoning the call and will not commit the block.
 template <class Point>
 void run_points(long first, long last, PointOutcomes& outcomes, Point&& point) {
   long p = first;
   try {
     for (; p < last; ++p) {
+      if (stop_requested()) return;
       if (!point(p)) outcomes.notices.push_back(p);
     }
   } catch (...) {

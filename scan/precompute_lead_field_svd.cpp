@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/parallel_for.h"
+#include "common/thread_count.h"
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
 #include "scan/grid_lead_field.h"
@@ -34,7 +34,7 @@ void precompute_lead_field_svd(const int* siteIndex, int nSensors, const Point3*
   StoreWriter store(path);
   const std::size_t recordBytes = store_record_bytes(nSensors);
   const long nBlocks = (nPoints + kPrecomputeBlockPoints - 1) / kPrecomputeBlockPoints;
-  const int nWorkers = static_cast<int>(std::min<long>(worker_count(), std::max(1L, nBlocks)));
+  const int nWorkers = static_cast<int>(std::min<long>(thread_count(), std::max(1L, nBlocks)));
   const long window = 4L * nWorkers;
   std::vector<std::unique_ptr<PrecomputeWorker>> workers(nWorkers);
   std::vector<PointOutcomes> outcomes(window);

@@ -7,7 +7,7 @@
 
 #include "common/error_kind.h"
 #include "common/interrupt.h"
-#include "common/parallel_for.h"
+#include "common/thread_count.h"
 #include "numeric/numeric_fatal.h"
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
@@ -34,7 +34,7 @@ void write_records(const MatrixView& leadField, const std::string& path) {
   StoreWriter store(path);
   const std::size_t recordBytes = store_record_bytes(nElectrodes);
   const long nBlocks = (nPoints + kStoreBlockPoints - 1) / kStoreBlockPoints;
-  const int nWorkers = static_cast<int>(std::min<long>(worker_count(), std::max(1L, nBlocks)));
+  const int nWorkers = static_cast<int>(std::min<long>(thread_count(), std::max(1L, nBlocks)));
   const long window = 4L * nWorkers;
   std::vector<std::unique_ptr<StoreWorker>> workers(nWorkers);
   std::vector<PointOutcomes> outcomes(window);
