@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "mex/host_call.h"
+
 namespace eegscan {
 
 template <class Body>
@@ -12,6 +14,7 @@ void run_gateway(const char* function, Body&& body) {
   std::string identifier;
   std::string message;
   try {
+    begin_host_call();
     body();
     return;
   } catch (const GatewayError& error) {
@@ -20,6 +23,7 @@ void run_gateway(const char* function, Body&& body) {
   } catch (const EegscanError& error) {
     identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
     message = error.what();
+    if (error.kind() == ErrorKind::interrupted) acknowledge_host_interrupt();
   } catch (const std::bad_alloc&) {
     identifier = std::string("eegscan:") + function + ":outOfMemory";
     message = std::string(function) + ": not enough memory for this call";

@@ -12,6 +12,9 @@ function test_help()
       names{end + 1} = name{1};
     end
   end
+  if exist('eegscan_threads', 'file') == 3
+    names{end + 1} = 'eegscan_threads';
+  end
   for k = 1:numel(names)
     name = names{k};
     assert(exist(name, 'file') == 3, '%s is not a MEX function on the path', name);
