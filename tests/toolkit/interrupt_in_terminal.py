@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Ctrl-C in an interactive octave-cli, as a user at a terminal presses it.
+
+Usage: interrupt_in_terminal.py <mex folder> <tests/octave folder>
+
+Runs octave-cli in a pseudo-terminal and presses Ctrl-C (the terminal sends
+SIGINT to Octave's process group) during long calls:
+  1. karvelo over an existing store: the error eegscan:karvelo:interrupted
+     shows, the prompt comes back, the older store is intact and no other
+     file is left in its folder; then another call works.
+  2. tressin inside try/catch: the catch sees eegscan:tressin:interrupted
+     and the rest of the line runs (the interrupt was handed back to Octave).
+Prints how long each call took to stop after the Ctrl-C.
+"""
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+MEX_DIR, OCTAVE_TESTS = sys.argv[1], sys.argv[2]
+
+
+class Session:
+    def __init__(self, folder):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(folder)
+            os.execvp("octave-cli", ["octave-cli", "--no-gui", "--norc", "--no-history",
+                                     "--no-window-system", "--interactive", "--no-line-editing"])
+        # A wide terminal: no line of the echo wraps.
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 4000, 0, 0))
+        self.out = b""
+        self.seen = 0
+
+    def send(self, line):
+        os.write(self.fd, line.encode() + b"\n")
+
+    def ctrl_c(self):
+        os.write(self.fd, b"\x03")
+
+    def expect(self, pattern, timeout):
+        """Waits for pattern in what came after the last match; returns the match."""
+        regex = re.compile(pattern.encode())
+        end = time.time() + timeout
+        while True:
+            match = regex.search(self.out, self.seen)
+            if match:
+                self.seen = match.end()
+                return match
+            left = end - time.time()
+            if left <= 0:
+                raise AssertionError("no %r within %g s; the session showed:\n%s" % (
+                    pattern, timeout, self.out[-3000:].decode(errors="replace")))
+            ready, _, _ = select.select([self.fd], [], [], min(left, 0.05))
+            if ready:
+                try:
+                    self.out += os.read(self.fd, 1 << 16)
+                except OSError:
+                    raise AssertionError("octave-cli ended; it showed:\n%s" %
+                                         self.out[-3000:].decode(errors="replace"))
+
+    def close(self):
+        try:
+            self.send("exit")
+            self.expect(r"$^", 0.1)
+        except (AssertionError, OSError):
+            pass
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+
+
+def mark(name, *values):
+    """Octave code printing MK<name> and the values; the terminal's echo of
+    the typed line shows 'MK', '<name>' apart, so it never matches."""
+    return "printf('%%s%%s%s\\n', 'MK', '%s'%s);" % (
+        " %s" * len(values), name, "".join(", num2str(%s)" % v for v in values))
+
+
+def interrupt(session, start_marker, stopped_pattern):
+    """Waits for the call to start, presses Ctrl-C, returns the seconds to stop."""
+    session.expect(start_marker, 60)
+    time.sleep(0.7)
+    pressed = time.time()
+    session.ctrl_c()
+    session.expect(stopped_pattern, 30)
+    return time.time() - pressed
+
+
+def main():
+    folder = tempfile.mkdtemp()
+    session = Session(folder)
+    try:
+        session.send("more off; addpath('%s'); addpath('%s');" % (MEX_DIR, OCTAVE_TESTS))
+        session.send("f = scan_fixture(128); rand('state', 7); store = fullfile(pwd, 'store.bin');")
+        # The older store (the fixture's small grid) and a grid of 150,000
+        # points that takes many seconds.
+        session.send("evalc('karvelo(f.sIndex, f.CoG, [], [], [], f.R, 1, 0.5, store)');"
+                     " fid = fopen(store); older = fread(fid, Inf, 'uint8=>uint8'); fclose(fid);"
+                     " big = 0.06 * (rand(3, 150000) - 0.5); " + mark("READY"))
+        session.expect(r"MKREADY", 60)
+
+        # 1. Uncaught: the error shows, then the prompt.
+        session.send(mark("GO1") + " karvelo(f.sIndex, f.CoG, [], [], [], big, 1, 0.5, store)")
+        seconds = interrupt(session, r"MKGO1", r"error: karvelo: interrupted[^\n]*\n")
+        session.expect(r"octave:\d+> ", 5)
+        print("karvelo stopped %.2f s after Ctrl-C" % seconds)
+        session.send("[~, id] = lasterr(); fid = fopen(store); now = fread(fid, Inf, 'uint8=>uint8');"
+                     " fclose(fid); files = dir(pwd); " +
+                     mark("CHECK", "id", "isequal(now, older)", "numel(files) - 2"))
+        check = session.expect(r"MKCHECK (\S+) (\d) (\d+)", 10)
+        identifier, intact, files = check.group(1).decode(), check.group(2), check.group(3)
+        assert identifier == "eegscan:karvelo:interrupted", identifier
+        assert intact == b"1", "the older store changed"
+        assert files == b"1", "files left in the store's folder: %s" % os.listdir(folder)
+
+        # Another call works, and it reads the older store.
+        session.send("[~, T1] = evalc('tressin(f.args(store){:})');"
+                     " [~, S1] = evalc('sardovan(f.args(store){:})');"
+                     " [~, peak] = max(S1); " + mark("NEXT", "isequal(T1, S1)", "peak == f.source"))
+        assert session.expect(r"MKNEXT (\d) (\d)", 30).groups() == (b"1", b"1"), "the next call failed"
+
+        # 2. Caught: the rest of the line runs.
+        session.send(mark("GO2") + " try, evalc('tressin(f.sIndex, f.CoG, [], [], [], big,"
+                     " f.v, f.EPSILON, store)'); " + mark("FINISHED") + " catch e, " +
+                     mark("CAUGHT", "e.identifier") + " end, " + mark("AFTER"))
+        seconds = interrupt(session, r"MKGO2", r"MKCAUGHT eegscan:tressin:interrupted")
+        session.expect(r"MKAFTER", 5)
+        print("tressin stopped %.2f s after Ctrl-C" % seconds)
+        print("interrupt_in_terminal passed")
+    finally:
+        session.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
