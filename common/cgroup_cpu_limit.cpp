@@ -1,6 +1,8 @@
 #include "common/cgroup_cpu_limit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>

@@ -49,14 +49,21 @@ int affinity_cores() {
   return 0;
 }
 
-}  // namespace
-
-int available_cores() {
+// The cores are worked out once: reading the cgroup files costs more than a
+// short call.
+int cores_allowed() {
   int cores = affinity_cores();
   if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
   const int quota = cgroup_cpu_limit();
   if (quota > 0 && (cores <= 0 || quota < cores)) cores = quota;
   return std::max(1, cores);
+}
+
+}  // namespace
+
+int available_cores() {
+  static const int cores = cores_allowed();
+  return cores;
 }
 
 int thread_count() {
@@ -66,8 +73,7 @@ int thread_count() {
   // and the cgroup files are not worth reading on every call.
   static const int fromEnvironment = threads_from_environment();
   if (fromEnvironment > 0) return fromEnvironment;
-  static const int fromCores = available_cores();
-  return fromCores;
+  return available_cores();
 }
 
 int set_thread_count(int n) {
