@@ -5,6 +5,7 @@
 
 #include "bem/centroid_solid_angles.h"
 #include "bem/invert_matrix.h"
+#include "common/interrupt.h"
 
 namespace {
 
@@ -77,11 +78,15 @@ BemMatricesStatus bem_matrices(const double* conductivityProfile, const HeadSurf
     }
   }
 
+  // The inverses run inside LAPACK, which cannot be stopped partway: a
+  // Ctrl-C is noticed before and between them.
+  interruption_point();
   // Written as !(x >= limit) so that a NaN estimate counts as singular too.
   if (!(invert_matrix(B3, static_cast<int>(K), kMinReciprocalCondition) >=
         kMinReciprocalCondition)) {
     return BemMatricesStatus::singularB3;
   }
+  interruption_point();
   if (!(invert_matrix(B, static_cast<int>(N), kMinReciprocalCondition) >=
         kMinReciprocalCondition)) {
     return BemMatricesStatus::singularB;

@@ -24,7 +24,7 @@
 //                        (check_head_surfaces); vertex numbers in range
 //   nSurfaces            number of surfaces (>= 1)
 //   nThreads             threads for the solid-angle matrix; 0 or less
-//                        means one per core
+//                        means thread_count()
 // Outputs:
 //   CoG      N centroids, surface 1 first, in triangle order;
 //            N = total triangle count
@@ -36,6 +36,11 @@
 //
 // Memory: B is the only N x N array; the work arrays hold 4 * N points.
 // Throws std::bad_alloc when they cannot be obtained.
+//
+// Stopping: throws EegscanError(interrupted) when the user stops the call,
+// noticed within a few milliseconds during the solid angles and before each
+// inverse; an inverse itself (LAPACK) runs to its end first. B and B3 then
+// hold no result.
 #pragma once
 
 #include "bem/head_surface.h"
