@@ -1,21 +1,18 @@
 #include "scan/lead_field_svd_store.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
-#include "scan/scan_error.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#define EEGSCAN_PROCESS_ID _getpid()
-#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#define EEGSCAN_PROCESS_ID getpid()
-#endif
+
+#include "common/error_kind.h"
+#include "scan/scan_error.h"
 
 namespace {
 
@@ -75,26 +72,108 @@ void decode_store_record(const unsigned char* record, int nSensors, double** U, 
   for (int c = 1; c <= 3; ++c, record += 8) w[c] = get_little_endian(record);
 }
 
+namespace {
+
+// The file a store path names: symbolic links followed to their end (the
+// store replaces the link's target, and the link stays), whether or not that
+// end exists yet.
+std::string resolve_links(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  // As many hops as the kernel allows before it reports a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target.string();
+    std::error_code error;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) {
+      throw EegscanError(ErrorKind::file,
+                         "cannot write the store '" + path + "': " + error.message());
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  throw EegscanError(ErrorKind::file,
+                     "cannot write the store '" + path + "': too many levels of symbolic links");
+}
+
+// The permission bits a new file gets from open(..., 0666): those the
+// process's umask leaves. Read from /proc where it is shown, so that no
+// other thread sees a changed umask.
+mode_t new_file_mode() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status != nullptr) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return 0666 & ~static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
 StoreWriter::StoreWriter(const std::string& path) : path_(path) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (path.empty()) throw ScanError("file", "the store path is empty");
+  if (path.find('\0') != std::string::npos) {
+    throw EegscanError(ErrorKind::file, "the store path holds a NUL character");
+  }
   if (fs::is_directory(fs::path(path), error)) {
     throw ScanError("file", "cannot write the store '" + path + "': it is a folder");
   }
-  static std::atomic<unsigned> serial{0};
-  temporaryPath_ = path + ".partial-" + std::to_string(EEGSCAN_PROCESS_ID) + "-" +
-                   std::to_string(serial++);
-  // "x": fail rather than reuse a file that happens to have this name.
-  file_ = std::fopen(temporaryPath_.c_str(), "wbx");
-  if (file_ == nullptr) {
+  target_ = resolve_links(path);
+
+  // Replace only what a user would: a regular file that is not
+  // write-protected (rm asks before removing one; root is asked too). Its
+  // mode carries over to the new store.
+  mode_t mode = new_file_mode();
+  struct stat status;
+  if (::stat(target_.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      throw ScanError("file", "cannot write the store '" + path + "': it is a folder");
+    }
+    if (!S_ISREG(status.st_mode)) {
+      throw EegscanError(ErrorKind::file, "cannot write the store '" + path +
+                                              "': it is not a regular file (a device, a FIFO "
+                                              "or a socket), and only a file is replaced");
+    }
+    if ((status.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+      throw EegscanError(ErrorKind::file, "cannot replace the store '" + path +
+                                              "': it is write-protected; make it writable or "
+                                              "remove it first");
+    }
+    mode = status.st_mode & 07777;
+  }
+
+  // A short name of its own beside the target (the same file system, so the
+  // rename is atomic), unpredictable, created exclusively; mkstemp tries
+  // other names on a collision.
+  fs::path folder = fs::path(target_).parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = (folder / ".eegscan-XXXXXX").string();
+  const int descriptor = ::mkstemp(&name[0]);
+  if (descriptor < 0) {
     throw ScanError("file", "cannot create the store '" + path + "': " + system_reason());
+  }
+  temporaryPath_ = name;
+  if (::fchmod(descriptor, mode) != 0 || (file_ = ::fdopen(descriptor, "wb")) == nullptr) {
+    const std::string reason = system_reason();
+    ::close(descriptor);
+    ::unlink(temporaryPath_.c_str());
+    throw ScanError("file", "cannot create the store '" + path + "': " + reason);
   }
 }
 
 StoreWriter::~StoreWriter() {
   if (file_ != nullptr) std::fclose(file_);
-  if (!committed_) std::remove(temporaryPath_.c_str());
+  if (!committed_) ::unlink(temporaryPath_.c_str());
 }
 
 void StoreWriter::write(const unsigned char* bytes, std::size_t count) {
@@ -110,10 +189,8 @@ void StoreWriter::commit() {
   if (!flushed || !closed) {
     throw ScanError("file", "cannot write the store '" + path_ + "': " + system_reason());
   }
-  std::error_code error;
-  std::filesystem::rename(temporaryPath_, path_, error);
-  if (error) {
-    throw ScanError("file", "cannot write the store '" + path_ + "': " + error.message());
+  if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
+    throw ScanError("file", "cannot write the store '" + path_ + "': " + system_reason());
   }
   committed_ = true;
 }

@@ -9,7 +9,12 @@
 // StoreWriter writes the records into a temporary file beside the target and
 // renames it over the target only when every record is out and the file is
 // flushed and closed, so a failed call leaves no partial store and leaves an
-// older store at that path as it was. StoreReader opens a store read-only and
+// older store at that path as it was. The temporary file has a short name of
+// its own (".eegscan-" and six random characters, whatever the target's
+// length), is created exclusively, and is removed on every way out but a
+// kill. A symbolic link is followed: the store replaces the file it points
+// to, and the link stays. Only a regular file is replaced, and only one with
+// a write permission bit that the process may write; its mode carries over. StoreReader opens a store read-only and
 // checks its length against the call before anything is read.
 #pragma once
 
@@ -31,8 +36,10 @@ void decode_store_record(const unsigned char* record, int nSensors, double** U, 
 
 class StoreWriter {
  public:
-  // Creates the temporary file; throws ScanError naming the path when the
-  // target cannot be written (missing folder, no permission, a folder there).
+  // Creates the temporary file; throws ScanError or EegscanError(file)
+  // naming the path when the target cannot be written (missing folder, no
+  // permission, a folder, a device or a FIFO there, a write-protected store,
+  // a NUL character in the path).
   explicit StoreWriter(const std::string& path);
   ~StoreWriter();  // removes the temporary file unless commit() succeeded
   StoreWriter(const StoreWriter&) = delete;
@@ -44,7 +51,8 @@ class StoreWriter {
   void commit();
 
  private:
-  std::string path_;
+  std::string path_;           // as the caller named it, for messages
+  std::string target_;         // the file replaced: path_ with links followed
   std::string temporaryPath_;
   std::FILE* file_ = nullptr;
   bool committed_ = false;
