@@ -62,6 +62,19 @@ std::string char_array_text(const mxArray* argument) {
   return std::string(buffer.data());
 }
 
+std::string file_name_text(const char* function, const mxArray* argument, const char* name) {
+  const mxChar* characters = mxGetChars(argument);
+  const std::size_t count = mxGetNumberOfElements(argument);
+  for (std::size_t k = 0; characters != nullptr && k < count; ++k) {
+    if (characters[k] == 0) {
+      fail(function, ErrorKind::file,
+           std::string(name) + " holds a NUL character (at position " + std::to_string(k + 1) +
+               "); a file name cannot");
+    }
+  }
+  return char_array_text(argument);
+}
+
 void raise_error(const std::string& identifier, const std::string& message) {
   static char identifierText[256];
   static char messageText[4096];

@@ -60,6 +60,11 @@ std::string number_text(double value);
 // The text of a character array.
 std::string char_array_text(const mxArray* argument);
 
+// The text of a character array that names a file. Throws
+// eegscan:<function>:file when it holds a NUL character: the host's string
+// copy would stop there and name another file.
+std::string file_name_text(const char* function, const mxArray* argument, const char* name);
+
 // Runs body(); on a thrown error raises a MATLAB error with its identifier
 // and message once the body's locals are gone. `function` names the fallback
 // identifiers eegscan:<function>:outOfMemory and eegscan:<function>:failed.

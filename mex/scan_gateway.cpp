@@ -146,7 +146,12 @@ void scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   read_sites(prhs[0], prhs[1], in);
   read_grid(prhs[5], in);
   if (kUsesData) read_data(prhs[6], prhs[7], in);
-  in.path = eegscan::char_array_text(prhs[8]);
+  // tressin takes no file: its fName stays unread as it always was.
+  in.path = kOperation == EEGSCAN_SCAN ? eegscan::char_array_text(prhs[8])
+                                       : eegscan::file_name_text(kFunction, prhs[8],
+                                                                kOperation == EEGSCAN_SCAN_FROM_STORE
+                                                                    ? "inputFileName"
+                                                                    : "fName");
 
   mxArray* V1 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);
   mxArray* V2 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);
