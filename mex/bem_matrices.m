@@ -54,6 +54,8 @@
 %   @error notNested@ surface k+1 not strictly inside surface k
 %   @error singular@
 %   @error outOfMemory@ no room for the N x N matrix
+%   @error interrupted@ noticed within a fraction of a second once the
+%   @+@ computation has begun (the mesh checks before it run to their end)
 %
 %   Example (see demo/bem_demo.m for a whole head of three spheres):
 %     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3, F3);

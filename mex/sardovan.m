@@ -26,8 +26,10 @@
 %   @error badInput@ an input of the wrong class, fewer than 3 sensors, v
 %   @+@ with fewer values than sensors or with every value zero, EPSILON
 %   @+@ empty or NaN
-%   @error file@ the store does not exist or cannot be read
+%   @error file@ the store does not exist or cannot be read, or
+%   @+@ inputFileName holds a NUL character
 %   @error store@ its size does not fit nSensors and nPoints
+%   @error interrupted@ the call stops within about a second
 %
 %   Example (cap, R and v of the TRESSIN example):
 %     karvelo(1:5, cap', [], [], [], R, [], [], 'grid.store');

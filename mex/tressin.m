@@ -51,6 +51,7 @@
 %   @+@ NaN
 %   @error numeric@ an SVD that does not converge (a grid point with NaN or
 %   @+@ Inf, a first site at the centre)
+%   @error interrupted@ the call stops within about a second
 %
 %   Example: five electrodes, three grid points, a dipole at the second.
 %     cap = 0.09 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...
