@@ -1,6 +1,12 @@
-// In-place inverse of a dense square matrix through LAPACK: LU
-// factorisation with partial pivoting (dgetrf), a 1-norm condition estimate
-// (dgecon), and the inverse from the factors (dgetri).
+// In-place inverse of a dense square matrix: LU factorisation with partial
+// pivoting, a 1-norm condition estimate (LAPACK's dgecon), and the inverse
+// from the factors. The factorisation and the inverse run by blocks of
+// columns as LAPACK's dgetrf, dtrtri and dgetri do, on BLAS matrix products
+// (and dgetrf on each panel), so that a Ctrl-C is noticed between blocks: a
+// few tenths of a second apart at N = 15,000, where LAPACK's own routines
+// would run for minutes without a check. As accurate as those routines
+// (the same algorithms; the roundings differ in the last bits); about as
+// fast (measured in bench/bem_matrices_bench.cpp).
 //
 // Inputs:
 //   a        n x n doubles, column-major
@@ -14,7 +20,9 @@
 //   returns  the reciprocal condition estimate, 0.0 for a matrix with an
 //            exactly zero pivot, 1.0 for n = 0
 //
-// Throws std::bad_alloc when the pivot or work arrays cannot be obtained.
+// Throws std::bad_alloc when the pivot or work arrays (n ints, 128 n
+// doubles) cannot be obtained, before any work; EegscanError(interrupted)
+// when the user stops the call (a then holds no result).
 #pragma once
 
 double invert_matrix(double* a, int n, double minReciprocalCondition);
