@@ -24,10 +24,9 @@
 %     n         (no input) the number of threads the next call will use.
 %     previous  (with an input) the number used before this call.
 %
-%   Errors:
-%     eegscan:eegscan_threads:usage     more than one input or output
-%     eegscan:eegscan_threads:badInput  n not a real double scalar, or not a
-%                                       whole number from 0 to 4096
+%   @error usage@ more than one input or output
+%   @error badInput@ n not a real double scalar, or not a whole number from
+%   @+@ 0 to 4096
 %
 %   Example:
 %     previous = eegscan_threads(1);   % one thread, e.g. beside other jobs
