@@ -13,6 +13,7 @@ template <class Body>
 void run_gateway(const char* function, Body&& body) {
   std::string identifier;
   std::string message;
+  bool interrupted = false;
   try {
     begin_host_call();
     body();
@@ -23,7 +24,7 @@ void run_gateway(const char* function, Body&& body) {
   } catch (const EegscanError& error) {
     identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
     message = error.what();
-    if (error.kind() == ErrorKind::interrupted) acknowledge_host_interrupt();
+    interrupted = error.kind() == ErrorKind::interrupted;
   } catch (const std::bad_alloc&) {
     identifier = std::string("eegscan:") + function + ":outOfMemory";
     message = std::string(function) + ": not enough memory for this call";
@@ -31,6 +32,7 @@ void run_gateway(const char* function, Body&& body) {
     identifier = std::string("eegscan:") + function + ":failed";
     message = error.what();
   }
+  if (interrupted) acknowledge_host_interrupt();
   raise_error(identifier, message);
 }
 

@@ -11,12 +11,16 @@
 // acknowledge_host_interrupt(): after a call ended on the user's Ctrl-C,
 // tells the host that the interrupt was handled, so that it shows the
 // call's error and comes back to the prompt instead of interrupting
-// whatever runs next.
+// whatever runs next. Called once the call's locals are gone; when the stop
+// came from a signal that ends the session (SIGTERM in Octave), it rethrows
+// the host's own exception instead, and the host exits as it would have
+// after the call.
 //
 // The hosts:
-//   Octave  the interrupt state that its SIGINT handler raises
-//           (octave_interrupt_state in liboctave's quit.h), read and cleared
-//           here; the other pending signals are left to Octave.
+//   Octave  its own check for pending signals (octave_quit() in liboctave's
+//           quit.h), run when its signal handler noted one: Ctrl-C and
+//           SIGTERM stop the call, the signals Octave handles quietly do
+//           not; the interrupt state is cleared afterwards.
 //   MATLAB  utIsInterruptPending / utSetInterruptPending from libut, which
 //           MATLAB does not document. Unverified: no MATLAB was at hand when
 //           this was written.

@@ -10,7 +10,10 @@ SIGINT to Octave's process group) during long calls:
      file is left in its folder; then another call works.
   2. tressin inside try/catch: the catch sees eegscan:tressin:interrupted
      and the rest of the line runs (the interrupt was handed back to Octave).
-Prints how long each call took to stop after the Ctrl-C.
+  3. SIGTERM (as a batch system sends at a job's time limit) during karvelo:
+     Octave exits within seconds instead of after the call, and the older
+     store is intact with nothing left beside it.
+Prints how long each call took to stop.
 """
 import fcntl
 import os
@@ -18,6 +21,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import struct
 import sys
 import tempfile
@@ -66,7 +70,22 @@ class Session:
                     raise AssertionError("octave-cli ended; it showed:\n%s" %
                                          self.out[-3000:].decode(errors="replace"))
 
+    def drain(self, seconds):
+        ready, _, _ = select.select([self.fd], [], [], seconds)
+        if ready:
+            try:
+                self.out += os.read(self.fd, 1 << 16)
+            except OSError:
+                pass
+
+    def drain_for(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            self.drain(end - time.time())
+
     def close(self):
+        if self.pid is None:
+            return
         try:
             self.send("exit")
             self.expect(r"$^", 0.1)
@@ -89,25 +108,62 @@ def mark(name, *values):
 def interrupt(session, start_marker, stopped_pattern):
     """Waits for the call to start, presses Ctrl-C, returns the seconds to stop."""
     session.expect(start_marker, 60)
-    time.sleep(0.7)
+    session.drain_for(0.7)
     pressed = time.time()
     session.ctrl_c()
     session.expect(stopped_pattern, 30)
     return time.time() - pressed
 
 
+def setup(session, store):
+    """The fixture, the older store (the fixture's small grid) and a grid of
+    150,000 points that takes many seconds."""
+    session.send("more off; addpath('%s'); addpath('%s');" % (MEX_DIR, OCTAVE_TESTS))
+    session.send("f = scan_fixture(128); rand('state', 7); store = '%s';" % store)
+    session.send("evalc('karvelo(f.sIndex, f.CoG, [], [], [], f.R, 1, 0.5, store)');"
+                 " fid = fopen(store); older = fread(fid, Inf, 'uint8=>uint8'); fclose(fid);"
+                 " big = 0.06 * (rand(3, 150000) - 0.5); " + mark("READY"))
+    session.expect(r"MKREADY", 60)
+
+
+def terminated_during_karvelo():
+    folder = tempfile.mkdtemp()
+    stores = tempfile.mkdtemp()
+    store = os.path.join(stores, "store.bin")
+    session = Session(folder)
+    try:
+        setup(session, store)
+        with open(store, "rb") as file:
+            older = file.read()
+        session.send(mark("GO3") + " karvelo(f.sIndex, f.CoG, [], [], [], big, 1, 0.5, store)")
+        session.expect(r"MKGO3", 60)
+        session.drain_for(0.7)
+        sent = time.time()
+        os.kill(session.pid, signal.SIGTERM)
+        # The call alone takes over ten seconds.
+        while time.time() - sent < 5:
+            if os.waitpid(session.pid, os.WNOHANG)[0] == session.pid:
+                break
+            # Keep reading: a terminal that nobody reads stops Octave's output.
+            session.drain(0.02)
+        else:
+            raise AssertionError("octave-cli still runs 5 s after SIGTERM")
+        session.pid = None
+        print("SIGTERM ended octave-cli %.2f s after it was sent" % (time.time() - sent))
+        with open(store, "rb") as file:
+            assert file.read() == older, "the older store changed"
+        assert os.listdir(stores) == ["store.bin"], "left beside the store: %s" % os.listdir(stores)
+    finally:
+        session.close()
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(stores, ignore_errors=True)
+
+
 def main():
     folder = tempfile.mkdtemp()
     session = Session(folder)
     try:
-        session.send("more off; addpath('%s'); addpath('%s');" % (MEX_DIR, OCTAVE_TESTS))
-        session.send("f = scan_fixture(128); rand('state', 7); store = fullfile(pwd, 'store.bin');")
-        # The older store (the fixture's small grid) and a grid of 150,000
-        # points that takes many seconds.
-        session.send("evalc('karvelo(f.sIndex, f.CoG, [], [], [], f.R, 1, 0.5, store)');"
-                     " fid = fopen(store); older = fread(fid, Inf, 'uint8=>uint8'); fclose(fid);"
-                     " big = 0.06 * (rand(3, 150000) - 0.5); " + mark("READY"))
-        session.expect(r"MKREADY", 60)
+        setup(session, os.path.join(folder, "store.bin"))
 
         # 1. Uncaught: the error shows, then the prompt.
         session.send(mark("GO1") + " karvelo(f.sIndex, f.CoG, [], [], [], big, 1, 0.5, store)")
@@ -136,10 +192,11 @@ def main():
         seconds = interrupt(session, r"MKGO2", r"MKCAUGHT eegscan:tressin:interrupted")
         session.expect(r"MKAFTER", 5)
         print("tressin stopped %.2f s after Ctrl-C" % seconds)
-        print("interrupt_in_terminal passed")
     finally:
         session.close()
         shutil.rmtree(folder, ignore_errors=True)
+    terminated_during_karvelo()
+    print("interrupt_in_terminal passed")
 
 
 if __name__ == "__main__":
