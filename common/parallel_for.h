@@ -3,8 +3,10 @@
 // nThreads when positive) including the calling thread.
 //
 // Threads take the ranges in order as they come free, so ranges of unequal
-// cost balance out. The body must only write what belongs to its range, and
-// then the result does not depend on the number of threads. Choose `grain`
+// cost balance out. Every thread calls the same body object, at the same
+// time: it must keep its working storage local to the call, and only write
+// what belongs to its range; then the result does not depend on the number
+// of threads. Choose `grain`
 // so that one range is a few milliseconds of work: the calling thread calls
 // interruption_point() before each of its ranges, and every thread stops
 // taking ranges once a stop is requested.
