@@ -134,6 +134,8 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
   // write-protected (rm asks before removing one; root is asked too). Its
   // mode carries over to the new store.
   mode_t mode = new_file_mode();
+  uid_t owner = ::geteuid();
+  gid_t group = ::getegid();
   struct stat status;
   if (::stat(target_.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
@@ -150,6 +152,8 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
                                               "remove it first");
     }
     mode = status.st_mode & 07777;
+    owner = status.st_uid;
+    group = status.st_gid;
   }
 
   // A short name of its own beside the target (the same file system, so the
@@ -163,6 +167,14 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
     throw ScanError("file", "cannot create the store '" + path + "': " + system_reason());
   }
   temporaryPath_ = name;
+  // The replaced store's owner too, where the process may give it (root
+  // replacing a user's store); where it may not, the new file stays the
+  // process's own, as any file it creates. Before the mode: a change of
+  // owner clears the set-id bits.
+  if (owner != ::geteuid() || group != ::getegid()) {
+    const int refused = ::fchown(descriptor, owner, group);
+    static_cast<void>(refused);
+  }
   if (::fchmod(descriptor, mode) != 0 || (file_ = ::fdopen(descriptor, "wb")) == nullptr) {
     const std::string reason = system_reason();
     ::close(descriptor);

@@ -191,6 +191,23 @@ TEST(LeadFieldSvdStore, WhatAPathMayName) {
          EXPECT_EQ(file_bytes(f + "/store.bin"), kNew);
          EXPECT_EQ(mode_of(f + "/store.bin") & 07777, 0640u);
        }},
+      {"a store of another user keeps its owner where the process may give it",
+       [](const std::string& f) {
+         write_file(f + "/store.bin", "older", 0664);
+         if (::geteuid() == 0) EXPECT_EQ(::chown((f + "/store.bin").c_str(), 1234, 5678), 0);
+         return f + "/store.bin";
+       },
+       false,
+       [](const std::string& f) {
+         struct stat status;
+         ASSERT_EQ(::stat((f + "/store.bin").c_str(), &status), 0);
+         EXPECT_EQ(file_bytes(f + "/store.bin"), kNew);
+         EXPECT_EQ(status.st_mode & 07777, 0664u);
+         if (::geteuid() == 0) {
+           EXPECT_EQ(status.st_uid, 1234u);
+           EXPECT_EQ(status.st_gid, 5678u);
+         }
+       }},
       {"a relative link to a link to a store",
        [](const std::string& f) {
          fs::create_directory(f + "/data");
