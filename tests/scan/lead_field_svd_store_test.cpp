@@ -194,7 +194,9 @@ TEST(LeadFieldSvdStore, WhatAPathMayName) {
       {"a store of another user keeps its owner where the process may give it",
        [](const std::string& f) {
          write_file(f + "/store.bin", "older", 0664);
-         if (::geteuid() == 0) EXPECT_EQ(::chown((f + "/store.bin").c_str(), 1234, 5678), 0);
+         if (::geteuid() == 0) {
+           EXPECT_EQ(::chown((f + "/store.bin").c_str(), 1234, 5678), 0);
+         }
          return f + "/store.bin";
        },
        false,
