@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Seconds from Ctrl-C to the error, for each long function, in an
+interactive octave-cli in a pseudo-terminal (as a user at a terminal).
+
+Usage: bench/interrupt_latency.py [mex folder, default build/mex]
+
+Scans of 150,000 points at 128 sensors (many seconds each; the store for
+sardovan, 475 MB, is written first in a temporary folder) and bem_matrices
+on three surfaces of 5,120 triangles (2 GB), with Ctrl-C pressed at the
+times listed below. Takes a few minutes.
+"""
+import importlib.util
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+mex = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(root, "build", "mex")
+spec = importlib.util.spec_from_file_location(
+    "terminal", os.path.join(root, "tests", "toolkit", "interrupt_in_terminal.py"))
+sys.argv = [sys.argv[0], mex, os.path.join(root, "tests", "octave")]
+terminal = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(terminal)
+mark = terminal.mark
+
+# {function, Octave call, seconds into the call when Ctrl-C is pressed}
+SCAN = "(f.sIndex, f.CoG, [], [], [], big, f.v, f.EPSILON, %s)"
+CASES = [
+    ("tressin", "evalc('tressin" + SCAN % "''x''" + "')", [1.0]),
+    ("karvelo", "evalc('karvelo" + SCAN % "other" + "')", [1.0]),
+    ("oblindra", "evalc('oblindra" + SCAN % "other" + "')", [1.0]),
+    ("sardovan", "sardovan" + SCAN % "store", [1.0]),
+    ("bem_matrices", "bem_matrices('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3})", [2.0, 20.0, 60.0]),
+]
+
+
+def main():
+    folder = tempfile.mkdtemp()
+    session = terminal.Session(folder)
+    try:
+        session.send("more off; addpath('%s'); addpath('%s'); addpath('%s');" % (
+            mex, os.path.join(root, "tests", "octave"), os.path.join(root, "demo")))
+        session.send("f = scan_fixture(128); rand('state', 7); big = 0.06 * (rand(3, 150000) - 0.5);"
+                     " store = fullfile(pwd, 'big.store'); other = fullfile(pwd, 'other.store');"
+                     " for k = 1:3, [V{k}, F{k}] = icosphere(4, 0.09 * (1.1 - 0.1 * k)); end;"
+                     " t0 = tic; evalc('karvelo" + SCAN % "store" + "'); " + mark("READY", "toc(t0)"))
+        ready = session.expect(r"MKREADY ([\d.]+)", 600)
+        print("karvelo of 150,000 points uninterrupted: %s s" % ready.group(1).decode())
+        print("%-13s %15s %22s" % ("function", "Ctrl-C at (s)", "stopped after (s)"))
+        for name, call, delays in CASES:
+            for delay in delays:
+                session.send(mark("GO") + " try, " + call + "; " + mark("DONE") + " catch e, " +
+                             mark("CAUGHT", "e.identifier") + " end")
+                session.expect(r"MKGO", 60)
+                session.drain_for(delay)
+                pressed = time.time()
+                session.ctrl_c()
+                outcome = session.expect(r"MK(CAUGHT \S+|DONE)", 3600).group(1).decode()
+                latency = time.time() - pressed
+                shown = "%.2f" % latency if outcome.endswith(":interrupted") else outcome
+                print("%-13s %15.1f %22s" % (name, delay, shown))
+                session.expect(r"octave:\d+> ", 30)
+    finally:
+        session.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
