@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages that eegscan needs and installs the missing
 # ones when run as root; otherwise prints the exact command and stops.
+#
+# libopenblas-pthread-dev is Debian's OpenBLAS (threaded). Installing it also
+# points the libblas.so.3 / liblapack.so.3 alternatives at OpenBLAS, and
+# CMake's find_package(LAPACK) links it: bem_matrices at 3 x 1,280 triangles
+# takes seconds with it against about a minute with the reference LAPACK.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev octave liboctave-dev liblapack-dev)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev octave liboctave-dev liblapack-dev
+          libopenblas-pthread-dev)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,30 @@
+// The BLAS and LAPACK entry points the BEM head code calls, as the Fortran
+// libraries export them (Debian's OpenBLAS or the reference build, through
+// find_package(LAPACK)). Every size is a 32-bit int; the trailing size_t
+// arguments are the hidden lengths of the character arguments that
+// gfortran-compiled routines expect.
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+void dgemm_(const char* transA, const char* transB, const int* m, const int* n, const int* k,
+            const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
+            const double* beta, double* c, const int* ldc, std::size_t transALength,
+            std::size_t transBLength);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t transLength);
+void dgecon_(const char* norm, const int* n, const double* a, const int* lda, const double* anorm,
+             double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
+}
+
+// C = alpha * A * B + beta * C on column-major matrices (no transposes).
+inline void multiply_matrices(int m, int n, int k, double alpha, const double* a, long lda,
+                              const double* b, long ldb, double beta, double* c, long ldc) {
+  if (m == 0 || n == 0) return;
+  const int la = static_cast<int>(lda > 0 ? lda : 1);
+  const int lb = static_cast<int>(ldb > 0 ? ldb : 1);
+  const int lc = static_cast<int>(ldc > 0 ? ldc : 1);
+  dgemm_("N", "N", &m, &n, &k, &alpha, a, &la, b, &lb, &beta, c, &lc, 1, 1);
+}
