@@ -1,0 +1,148 @@
+#include "bem/bem_head.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "bem/bem_system_matrices.h"
+#include "bem/blas_routines.h"
+#include "bem/check_head_surfaces.h"
+#include "bem/invert_matrix.h"
+#include "bem/place_electrodes.h"
+#include "common/error_kind.h"
+#include "common/interrupt.h"
+#include "common/thread_count.h"
+
+namespace {
+
+constexpr int kSurfaces = 3;
+// N * N stays below 2^31, the 32-bit LAPACK index range.
+constexpr long kMaxTriangles = 46340;
+// As bem_matrices: below this an inverse keeps fewer than about four
+// significant digits, and the mesh is at fault.
+constexpr double kMinReciprocalCondition = 1e-12;
+
+ErrorKind error_kind_of(SurfaceProblemKind kind) {
+  switch (kind) {
+    case SurfaceProblemKind::degenerateTriangle: return ErrorKind::degenerateTriangle;
+    case SurfaceProblemKind::notClosed: return ErrorKind::notClosed;
+    case SurfaceProblemKind::badOrientation: return ErrorKind::badOrientation;
+    case SurfaceProblemKind::inwardSurface: return ErrorKind::inwardSurface;
+    case SurfaceProblemKind::degenerateSurface: return ErrorKind::degenerateSurface;
+    case SurfaceProblemKind::notNested: return ErrorKind::notNested;
+    case SurfaceProblemKind::none: break;
+  }
+  return ErrorKind::badInput;
+}
+
+[[noreturn]] void singular(const char* which) {
+  throw EegscanError(ErrorKind::singular,
+                     std::string(which) +
+                         " is singular to working precision; check that the surfaces neither "
+                         "touch nor cross");
+}
+
+// LU factors of A in place; false when A is singular by the same test as
+// invert_matrix (exact zero pivot, or reciprocal 1-norm condition estimate
+// below the limit).
+bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
+  double norm = 0.0;
+  for (long j = 0; j < n; ++j) {
+    double sum = 0.0;
+    for (long i = 0; i < n; ++i) sum += std::fabs(A[i + j * static_cast<long>(n)]);
+    norm = std::max(norm, sum);
+  }
+  pivots.resize(static_cast<std::size_t>(n));
+  int info = 0;
+  dgetrf_(&n, &n, A.data(), &n, pivots.data(), &info);
+  if (info != 0) return false;
+  double reciprocalCondition = 0.0;
+  std::vector<double> work(static_cast<std::size_t>(4) * n);
+  std::vector<int> iwork(static_cast<std::size_t>(n));
+  dgecon_("1", &n, A.data(), &n, &norm, &reciprocalCondition, work.data(), iwork.data(), &info,
+          1);
+  return reciprocalCondition >= kMinReciprocalCondition;
+}
+
+}  // namespace
+
+BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
+                 MatrixView electrodes, ElectrodeValue value) {
+  const long nE = electrodes.rows;
+  if (electrodes.columns != 3) {
+    throw EegscanError(ErrorKind::badShape, "electrodes must be an nE x 3 matrix, one per row");
+  }
+  for (long e = 0; e < nE; ++e) {
+    for (int a = 0; a < 3; ++a) {
+      if (!std::isfinite(electrodes(e, a))) {
+        throw EegscanError(ErrorKind::badInput, "electrode " + std::to_string(e + 1) +
+                                                    " has a coordinate that is not finite");
+      }
+    }
+  }
+  long N = 0;
+  for (int s = 0; s < kSurfaces; ++s) N += surfaces[s].nTriangles;
+  if (N > kMaxTriangles) {
+    throw EegscanError(ErrorKind::tooLarge,
+                       "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
+                           std::to_string(kMaxTriangles) + " fit one N x N system matrix");
+  }
+  const SurfaceProblem problem = check_head_surfaces(surfaces, kSurfaces);
+  if (problem.kind != SurfaceProblemKind::none) {
+    throw EegscanError(error_kind_of(problem.kind), problem.message);
+  }
+  interruption_point();
+
+  BemHead head;
+  for (int s = 0; s < kSurfaces; ++s) head.triangleCounts[s] = surfaces[s].nTriangles;
+  const long K = surfaces[kSurfaces - 1].nTriangles;
+  const long T1 = surfaces[0].nTriangles;
+
+  head.electrodes.resize(static_cast<std::size_t>(3 * nE));
+  head.electrodeTriangle.resize(static_cast<std::size_t>(nE));
+  head.electrodeShift.resize(static_cast<std::size_t>(nE));
+  place_electrodes(surfaces[0], electrodes, matrix_view(head.electrodes.data(), nE, 3),
+                   head.electrodeTriangle.data(), head.electrodeShift.data());
+
+  std::vector<Point3> centroids(static_cast<std::size_t>(N));
+  std::vector<double> A(static_cast<std::size_t>(N * N));
+  head.B3.resize(static_cast<std::size_t>(K * K));
+  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(), A.data(),
+                      head.B3.data(), thread_count());
+  interruption_point();
+
+  if (!(invert_matrix(head.B3.data(), static_cast<int>(K), kMinReciprocalCondition) >=
+        kMinReciprocalCondition)) {
+    singular("the matrix B3");
+  }
+  std::vector<int> pivots;
+  if (!factorise(A, static_cast<int>(N), pivots)) singular("the system matrix");
+  interruption_point();
+
+  // W: the electrodes' weights over all N centroids (nonzero on surface 1
+  // only), overwritten by X = A'^-1 W.
+  std::vector<double> X(static_cast<std::size_t>(N * nE), 0.0);
+  electrode_weights(surfaces[0], centroids.data(), head.electrodeTriangle.data(),
+                    matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3), value,
+                    {X.data(), T1, nE, N});
+  if (nE > 0) {
+    const int n = static_cast<int>(N);
+    const int nrhs = static_cast<int>(nE);
+    int info = 0;
+    dgetrs_("T", &n, &nrhs, A.data(), &n, pivots.data(), X.data(), &n, &info, 1);
+  }
+  std::vector<double>().swap(A);
+
+  head.electrodeRows.resize(static_cast<std::size_t>(nE * N));
+  for (long j = 0; j < N; ++j) {
+    for (long e = 0; e < nE; ++e) head.electrodeRows[e + j * nE] = X[j + e * N];
+  }
+  head.CoG.resize(static_cast<std::size_t>(3 * N));
+  for (long t = 0; t < N; ++t) {
+    head.CoG[t] = centroids[t].x;
+    head.CoG[t + N] = centroids[t].y;
+    head.CoG[t + 2 * N] = centroids[t].z;
+  }
+  return head;
+}

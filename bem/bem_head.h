@@ -1,0 +1,59 @@
+// A BEM head for lead fields at electrodes anywhere: the BEM of three
+// nested surfaces (the matrices of bem_matrices), each electrode placed at
+// the nearest point of the outer surface, and only what a lead field needs
+// kept (bem_head_lead_field): the electrodes' rows of the transfer matrix
+// B = A^-1, B3, the centroids and the triangle counts.
+//
+// The rows come from one LU factorisation of A = I - C + e e'/N (LAPACK
+// dgetrf) and one solve with A' for all electrodes at once (dgetrs): an
+// electrode's row is w' A^-1 for its weights w over the outer triangles
+// (electrode_weights), so the rows are X' with A' X = W. The N x N inverse
+// is never formed; A is the only N x N array and is freed on return.
+//
+// Inputs:
+//   conductivityProfile  4 conductivities, exterior first
+//                        (conductivity_profile.h)
+//   surfaces             3 surfaces, outermost first (vertex numbers in
+//                        range; everything else is checked here)
+//   electrodes           nE x 3 positions, one per row, in the surfaces'
+//                        frame and unit
+//   value                how an electrode reads the centroid values
+//                        (electrode_weights.h)
+// Outputs (BemHead):
+//   electrodes         nE x 3, the placed positions (column-major)
+//   electrodeTriangle  nE 0-based triangles of surface 1 holding them
+//   electrodeShift     nE distances moved
+//   electrodeRows      nE x N, column-major
+//   B3                 K x K, bem_matrices' B3 bit for bit
+//   CoG                N x 3, one centroid per row, outermost surface first
+//   triangleCounts     the three triangle counts
+//
+// Threads: the solid angles on thread_count() threads, the factorisation
+// and solve on the BLAS library's. The calling thread calls
+// interruption_point() between the stages.
+// Errors (EegscanError): the mesh kinds of check_head_surfaces
+// (degenerateTriangle, notClosed, badOrientation, inwardSurface,
+// degenerateSurface, notNested), badInput for an electrode that is not
+// finite, tooLarge beyond 46,340 triangles in all (N x N past the 32-bit
+// LAPACK index range), singular for a system matrix below 1e-12 reciprocal
+// condition, interrupted; std::bad_alloc when memory runs out.
+#pragma once
+
+#include <vector>
+
+#include "bem/electrode_weights.h"
+#include "bem/head_surface.h"
+#include "common/matrix_view.h"
+
+struct BemHead {
+  std::vector<double> electrodes;
+  std::vector<int> electrodeTriangle;
+  std::vector<double> electrodeShift;
+  std::vector<double> electrodeRows;
+  std::vector<double> B3;
+  std::vector<double> CoG;
+  int triangleCounts[3] = {0, 0, 0};
+};
+
+BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
+                 MatrixView electrodes, ElectrodeValue value);

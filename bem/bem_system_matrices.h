@@ -1,0 +1,28 @@
+// The two system matrices of a BEM head before they are inverted: the
+// assembly of bem_matrices, element for element the same doubles, for
+// callers that solve with the matrices instead of holding full inverses.
+//
+//   A    = I - C + e e' / N      (N x N; bem_matrices' B is its inverse)
+//   A3   = I - omega33 / (2*pi) + e e' / K   (K x K; B3 is its inverse)
+//
+// C, omega33 and e are as in bem_matrices.h.
+//
+// Inputs:
+//   conductivityProfile  nSurfaces + 1 conductivities, exterior first
+//   surfaces             nSurfaces checked surfaces (check_head_surfaces),
+//                        outermost first, each with at least one triangle
+//   nSurfaces            number of surfaces (>= 1)
+//   nThreads             threads for the solid angles (0: one per core)
+// Outputs:
+//   CoG  N centroids, outermost surface first, in triangle order
+//   A    N x N doubles, column-major
+//   A3   K x K doubles, column-major, K = triangles of the innermost surface
+//
+// Throws std::bad_alloc when the work arrays (4 N points) cannot be had.
+#pragma once
+
+#include "bem/head_surface.h"
+#include "common/point3.h"
+
+void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
+                         int nSurfaces, Point3* CoG, double* A, double* A3, int nThreads);

@@ -1,0 +1,1 @@
+% BEM_HEAD placeholder
