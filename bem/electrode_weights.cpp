@@ -39,30 +39,81 @@ std::vector<std::vector<int>> edge_neighbours(const HeadSurface& surface) {
   return neighbours;
 }
 
-// Least-squares plane f = alpha + beta u + gamma v through the points
-// (u_i, v_i) with the electrode at (0, 0): alpha = sum_i w_i f_i with
-// w = G (G'G)^-1 e1, G's rows (1, u_i, v_i). False when G'G is singular
-// relative to its size.
-bool plane_weights(const std::vector<double>& u, const std::vector<double>& v,
-                   std::vector<double>& w) {
-  double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+// The basis at (u, v): 1, u, v and, for a quadratic, u^2, u v, v^2.
+int basis(bool quadratic, double u, double v, double* g) {
+  g[0] = 1.0;
+  g[1] = u;
+  g[2] = v;
+  if (!quadratic) return 3;
+  g[3] = u * u;
+  g[4] = u * v;
+  g[5] = v * v;
+  return 6;
+}
+
+// Least-squares fit f = sum_k c_k g_k(u, v) to the values at the points
+// (u_i, v_i), evaluated at the electrode (0, 0), where only g_0 = 1 is not
+// zero: f(0) = c_0 = sum_i w_i f_i with w = G (G'G)^-1 e_0. False when G'G
+// is singular relative to its size (too few or collinear points).
+bool fit_weights(bool quadratic, const std::vector<double>& u, const std::vector<double>& v,
+                 std::vector<double>& w) {
+  double g[6];
+  const int p = basis(quadratic, 0.0, 0.0, g);
+  double m[6][7] = {};
   for (std::size_t i = 0; i < u.size(); ++i) {
-    const double g[3] = {1.0, u[i], v[i]};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) m[r][c] += g[r] * g[c];
+    basis(quadratic, u[i], v[i], g);
+    for (int r = 0; r < p; ++r) {
+      for (int c = 0; c < p; ++c) m[r][c] += g[r] * g[c];
     }
   }
-  // First column of the inverse of the symmetric m, by cofactors.
-  const double c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
-  const double c10 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
-  const double c20 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-  const double determinant = m[0][0] * c00 + m[0][1] * c10 + m[0][2] * c20;
-  const double size = std::max({m[0][0], m[1][1], m[2][2]});
-  if (!(std::fabs(determinant) > 1e-12 * size * size * size)) return false;
-  const double z[3] = {c00 / determinant, c10 / determinant, c20 / determinant};
+  double size = 0.0;
+  for (int r = 0; r < p; ++r) size = std::max(size, m[r][r]);
+  m[0][p] = 1.0;
+  // Gaussian elimination with partial pivoting on [G'G | e_0].
+  for (int k = 0; k < p; ++k) {
+    int pivot = k;
+    for (int r = k + 1; r < p; ++r) {
+      if (std::fabs(m[r][k]) > std::fabs(m[pivot][k])) pivot = r;
+    }
+    if (!(std::fabs(m[pivot][k]) > 1e-10 * size)) return false;
+    for (int c = 0; c <= p; ++c) std::swap(m[k][c], m[pivot][c]);
+    for (int r = k + 1; r < p; ++r) {
+      const double factor = m[r][k] / m[k][k];
+      for (int c = k; c <= p; ++c) m[r][c] -= factor * m[k][c];
+    }
+  }
+  double z[6];
+  for (int k = p - 1; k >= 0; --k) {
+    double sum = m[k][p];
+    for (int c = k + 1; c < p; ++c) sum -= m[k][c] * z[c];
+    z[k] = sum / m[k][k];
+  }
   w.resize(u.size());
-  for (std::size_t i = 0; i < u.size(); ++i) w[i] = z[0] + u[i] * z[1] + v[i] * z[2];
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    basis(quadratic, u[i], v[i], g);
+    double sum = 0.0;
+    for (int k = 0; k < p; ++k) sum += g[k] * z[k];
+    w[i] = sum;
+  }
   return true;
+}
+
+// The triangles that share a vertex with each triangle, itself excluded.
+std::vector<std::vector<int>> vertex_neighbours(const HeadSurface& surface) {
+  std::vector<std::vector<int>> around(static_cast<std::size_t>(surface.nVertices));
+  for (int t = 0; t < surface.nTriangles; ++t) {
+    for (int k = 0; k < 3; ++k) around[surface.triangles[3 * t + k]].push_back(t);
+  }
+  std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(surface.nTriangles));
+  for (int t = 0; t < surface.nTriangles; ++t) {
+    std::vector<int>& list = neighbours[t];
+    for (int k = 0; k < 3; ++k) {
+      for (int u : around[surface.triangles[3 * t + k]]) {
+        if (u != t && std::find(list.begin(), list.end(), u) == list.end()) list.push_back(u);
+      }
+    }
+  }
+  return neighbours;
 }
 
 }  // namespace
@@ -72,6 +123,7 @@ void electrode_weights(const HeadSurface& surface, const Point3* centroids, cons
   for (long e = 0; e < weights.columns; ++e) std::fill_n(&weights(0, e), weights.rows, 0.0);
   std::vector<std::vector<int>> neighbours;
   if (mode == ElectrodeValue::linear) neighbours = edge_neighbours(surface);
+  if (mode == ElectrodeValue::quadratic) neighbours = vertex_neighbours(surface);
 
   std::vector<int> near;
   std::vector<double> u, v, w;
@@ -100,7 +152,11 @@ void electrode_weights(const HeadSurface& surface, const Point3* centroids, cons
       u.push_back(dot(d, first) / size);
       v.push_back(dot(d, second) / size);
     }
-    if (!plane_weights(u, v, w)) {
+    // A ring whose centroids do not determine a quadratic (a coarse or odd
+    // mesh) falls back to the plane through the same centroids, and then
+    // to the triangle's own value.
+    if (!fit_weights(mode == ElectrodeValue::quadratic, u, v, w) &&
+        !fit_weights(false, u, v, w)) {
       weights(t, e) = 1.0;
       continue;
     }

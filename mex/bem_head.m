@@ -1,1 +1,99 @@
-% BEM_HEAD placeholder
+% BEM_HEAD  BEM head model of three nested surfaces with electrodes anywhere.
+%
+%   head = bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes)
+%   head = bem_head(..., 'ElectrodeValue', value)
+%
+%   Builds the boundary element model of bem_matrices (constant potential
+%   on each triangle, collocation at the centroids, the isolated-problem
+%   approach for the innermost surface), places each electrode at the
+%   nearest point of the outer surface, and keeps only what lead fields at
+%   those electrodes need: the electrodes' rows of the transfer matrix, the
+%   matrix B3 of the innermost surface and the centroids. The N x N
+%   transfer matrix itself is never formed: its rows come from one LU
+%   factorisation of the system matrix and one solve for all electrodes
+%   (LAPACK), so the call is about three times faster than bem_matrices and
+%   returns nE x N values instead of N x N.
+%
+%   Inputs (real, full double arrays; lengths in one unit of your choice):
+%     profile     'quillet' (conductivities 0.2, 0.0131, 0.2 S/m from the
+%                 outermost compartment inward, 0 outside) or 'norveth'
+%                 (0.33, 0.0042, 0.33).
+%     Vk          nk x 3 vertex positions of surface k, one vertex per row.
+%     Fk          mk x 3 triangles of surface k, one per row: whole 1-based
+%                 row numbers of Vk, counterclockwise seen from outside.
+%                 Surface 1 is the outermost (scalp), surface 3 the
+%                 innermost. Each surface closed, oriented outward, free of
+%                 zero-area triangles and strictly inside the one before it
+%                 (the checks of bem_matrices).
+%     electrodes  nE x 3 electrode positions, one per row, in the frame and
+%                 unit of the Vk; anywhere near the scalp (each is moved to
+%                 the nearest point of surface 1).
+%   Options (name-value, names in any case):
+%     'ElectrodeValue'  how an electrode reads the potential from the
+%                 triangle centroids around it:
+%                 'quadratic' (default) the quadratic fitted by least
+%                             squares to the centroids of its triangle and
+%                             the triangles sharing a vertex with it;
+%                 'linear'    the plane fitted to its triangle and the three
+%                             triangles sharing an edge with it;
+%                 'triangle'  its triangle's own value (constant elements).
+%                 Against the exact three-sphere potential (64 electrodes
+%                 anywhere, 1,280 triangles per surface, dipole at
+%                 eccentricity 0.65): RDM 0.68 %, 1.4 %, 9.5 %.
+%
+%   Output: a struct with the fields
+%     kind               'bem'
+%     profile            the profile name
+%     conductivities     1 x 4, exterior first (S/m)
+%     electrodes         nE x 3 electrode positions on surface 1
+%     electrodeTriangle  nE x 1 triangle of surface 1 holding each (1-based)
+%     electrodeShift     nE x 1 distance each electrode was moved
+%     electrodeRows      nE x N rows of the transfer matrix for the
+%                        electrodes, N = m1 + m2 + m3, surface 1 first
+%     B3                 m3 x m3 isolated-problem matrix (equal to
+%                        bem_matrices' B3)
+%     CoG                N x 3 triangle centroids, one per row
+%     triangleCounts     [m1 m2 m3]
+%     vertices, faces    1 x 3 cells of the Vk and Fk as given
+%   lead_field(head, points) turns it into lead fields of whole grids. With
+%   'ElectrodeValue','triangle' and electrodes on the centroids of surface 1,
+%   electrodeRows are the matching rows of bem_matrices' B (to rounding) and
+%     W = quillet(r, 1:nE, head.CoG.', head.triangleCounts, head.electrodeRows, head.B3)
+%   is quillet's lead field at the electrodes, with profile 'quillet'
+%   (likewise norveth).
+%
+%   Time and peak memory on two cores, 64 electrodes: 3 x 1,280 triangles
+%   TIME_1280; 3 x 2,562 triangles TIME_2562.
+%
+%   Errors (identifier eegscan:bem_head:<kind>):
+%     inputCount          fewer than eight inputs
+%     outputCount         more than one output
+%     badInput            an input of the wrong class or shape, a NaN or Inf
+%                         coordinate, an unknown profile
+%     badShape            electrodes given as 3 x nE (one per column)
+%     badOption           an unknown option, a bad option value or a name
+%                         without a value
+%     badIndex            an Fk value that is not a whole number in 1 .. nk
+%     tooLarge            more than 46340 triangles in all
+%     degenerateTriangle  a triangle of zero area
+%     notClosed           an edge not shared by exactly two triangles
+%     badOrientation      neighbouring triangles oriented in opposite senses
+%     inwardSurface       a surface whose triangles all face inward; use
+%                         Fk(:, [1 3 2])
+%     degenerateSurface   a closed surface that encloses no volume
+%     notNested           surface k+1 not strictly inside surface k
+%     singular            a system matrix singular to working precision
+%     interrupted         stopped with Ctrl-C
+%     outOfMemory         no room for the N x N system matrix
+%
+%   Example:
+%     addpath(fullfile(fileparts(which('bem_head')), '..', '..', 'demo'));
+%     [V1, F1] = icosphere(3, 0.09);     % demo/icosphere.m
+%     [V2, F2] = icosphere(3, 0.081);
+%     [V3, F3] = icosphere(3, 0.072);
+%     d = randn(32, 3);
+%     electrodes = 0.09 * d ./ sqrt(sum(d .^ 2, 2));
+%     head = bem_head('quillet', V1, F1, V2, F2, V3, F3, electrodes);
+%     max(head.electrodeShift)            % how far the electrodes moved
+%
+%   See also BEM_MATRICES, QUILLET, NORVETH, LEAD_FIELD, SOURCE_GRID.

@@ -111,7 +111,7 @@ MatrixView read_electrodes(const mxArray* argument) {
 }
 
 ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
-  ElectrodeValue value = ElectrodeValue::linear;
+  ElectrodeValue value = ElectrodeValue::quadratic;
   if ((nrhs - 8) % 2 != 0) {
     eegscan::fail(kName, ErrorKind::badOption, "options come in Name, Value pairs");
   }
@@ -127,10 +127,13 @@ ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
         mxIsChar(prhs[a + 1]) ? lower(eegscan::char_array_text(prhs[a + 1])) : std::string();
     if (choice == "linear") {
       value = ElectrodeValue::linear;
+    } else if (choice == "quadratic") {
+      value = ElectrodeValue::quadratic;
     } else if (choice == "triangle") {
       value = ElectrodeValue::triangle;
     } else {
-      eegscan::fail(kName, ErrorKind::badOption, "'ElectrodeValue' must be 'linear' or 'triangle'");
+      eegscan::fail(kName, ErrorKind::badOption,
+                    "'ElectrodeValue' must be 'quadratic', 'linear' or 'triangle'");
     }
   }
   return value;

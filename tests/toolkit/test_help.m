@@ -7,7 +7,7 @@ function test_help()
   if exist('bem_matrices', 'file') == 3
     names{end + 1} = 'bem_matrices';
   end
-  for name = {'sphere_head', 'source_grid', 'lead_field', 'write_lead_field_store'}
+  for name = {'sphere_head', 'source_grid', 'lead_field', 'write_lead_field_store', 'bem_head'}
     if exist(name{1}, 'file') == 3
       names{end + 1} = name{1};
     end
