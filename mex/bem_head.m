@@ -11,8 +11,8 @@
 %   matrix B3 of the innermost surface and the centroids. The N x N
 %   transfer matrix itself is never formed: its rows come from one LU
 %   factorisation of the system matrix and one solve for all electrodes
-%   (LAPACK), so the call is about three times faster than bem_matrices and
-%   returns nE x N values instead of N x N.
+%   (LAPACK), so the call is faster than bem_matrices (2x at 3 x 1,280
+%   triangles, 5x at 3 x 5,120) and returns nE x N values instead of N x N.
 %
 %   Inputs (real, full double arrays; lengths in one unit of your choice):
 %     profile     'quillet' (conductivities 0.2, 0.0131, 0.2 S/m from the
@@ -62,8 +62,10 @@
 %   is quillet's lead field at the electrodes, with profile 'quillet'
 %   (likewise norveth).
 %
-%   Time and peak memory on two cores, 64 electrodes: 3 x 1,280 triangles
-%   TIME_1280; 3 x 2,562 triangles TIME_2562.
+%   Time and memory on two cores, 64 electrodes: 3 x 1,280 triangles per
+%   surface about 2 s and 140 MB; 3 x 5,120 (meshes of 2,562 vertices)
+%   about 75 s and 2.1 GB, the N x N system matrix held during the call
+%   (bem_matrices: 3.5 s and 270 MB; 370 s and 4.1 GB).
 %
 %   Errors (identifier eegscan:bem_head:<kind>):
 %     inputCount          fewer than eight inputs
@@ -86,14 +88,13 @@
 %     interrupted         stopped with Ctrl-C
 %     outOfMemory         no room for the N x N system matrix
 %
-%   Example:
-%     addpath(fullfile(fileparts(which('bem_head')), '..', '..', 'demo'));
-%     [V1, F1] = icosphere(3, 0.09);     % demo/icosphere.m
-%     [V2, F2] = icosphere(3, 0.081);
-%     [V3, F3] = icosphere(3, 0.072);
+%   Example (an octahedral head runs anywhere; use fine meshes, e.g.
+%   icosphere(3, r) of demo/icosphere.m, for real work):
+%     V = [1 0 0; -1 0 0; 0 1 0; 0 -1 0; 0 0 1; 0 0 -1];
+%     F = [1 3 5; 3 2 5; 2 4 5; 4 1 5; 3 1 6; 2 3 6; 4 2 6; 1 4 6];
 %     d = randn(32, 3);
 %     electrodes = 0.09 * d ./ sqrt(sum(d .^ 2, 2));
-%     head = bem_head('quillet', V1, F1, V2, F2, V3, F3, electrodes);
+%     head = bem_head('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F, electrodes);
 %     max(head.electrodeShift)            % how far the electrodes moved
 %
 %   See also BEM_MATRICES, QUILLET, NORVETH, LEAD_FIELD, SOURCE_GRID.

@@ -24,6 +24,11 @@ echo "== lead fields of heads and stores of lead fields (ms per call, same point
 "$bench/head_bench" 2>/dev/null | grep -E "Benchmark|BM_"
 
 echo
+echo "== bem_head and the BEM lead field of 10,000 points (median of 3)"
+"$bench/bem_head_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E "Benchmark|median"
+
+echo
 echo "== MEX functions timed from Octave"
 octave-cli --no-gui --norc --no-history --no-window-system \
   --eval "addpath('$root/build/mex'); addpath('$root/demo'); addpath('$root/bench'); octave_timing"
