@@ -67,26 +67,24 @@
 %   about 75 s and 2.1 GB, the N x N system matrix held during the call
 %   (bem_matrices: 3.5 s and 270 MB; 370 s and 4.1 GB).
 %
-%   Errors (identifier eegscan:bem_head:<kind>):
-%     inputCount          fewer than eight inputs
-%     outputCount         more than one output
-%     badInput            an input of the wrong class or shape, a NaN or Inf
-%                         coordinate, an unknown profile
-%     badShape            electrodes given as 3 x nE (one per column)
-%     badOption           an unknown option, a bad option value or a name
-%                         without a value
-%     badIndex            an Fk value that is not a whole number in 1 .. nk
-%     tooLarge            more than 46340 triangles in all
-%     degenerateTriangle  a triangle of zero area
-%     notClosed           an edge not shared by exactly two triangles
-%     badOrientation      neighbouring triangles oriented in opposite senses
-%     inwardSurface       a surface whose triangles all face inward; use
-%                         Fk(:, [1 3 2])
-%     degenerateSurface   a closed surface that encloses no volume
-%     notNested           surface k+1 not strictly inside surface k
-%     singular            a system matrix singular to working precision
-%     interrupted         stopped with Ctrl-C
-%     outOfMemory         no room for the N x N system matrix
+%   @error inputCount@ fewer than eight inputs
+%   @error outputCount@
+%   @error badInput@ a NaN or Inf coordinate, an unknown profile, no
+%   @+@ electrodes
+%   @error badShape@ electrodes given as 3 x nE (one per column)
+%   @error badOption@ also an option name without its value
+%   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
+%   @error tooLarge@ more than 46340 triangles in all
+%   @error degenerateTriangle@
+%   @error notClosed@
+%   @error badOrientation@
+%   @error inwardSurface@ seen from inside, their solid angles sum to -4*pi;
+%   @+@ use Fk(:, [1 3 2])
+%   @error degenerateSurface@
+%   @error notNested@ surface k+1 not strictly inside surface k
+%   @error singular@
+%   @error interrupted@
+%   @error outOfMemory@ no room for the N x N system matrix
 %
 %   Example (an octahedral head runs anywhere; use fine meshes, e.g.
 %   icosphere(3, r) of demo/icosphere.m, for real work):
