@@ -135,6 +135,9 @@ function functions = function_table()
     functions(end + 1) = head('lead_field', 4, 1, @valid_lead_field, false);
     functions(end + 1) = head('write_lead_field_store', 2, 0, @valid_write_lead_field_store, true);
   end
+  if exist('bem_head', 'file') == 3
+    functions(end + 1) = head('bem_head', 8, 1, @valid_bem_head, false);
+  end
 end
 
 function context = make_context(root, work)
@@ -223,6 +226,11 @@ function args = valid_bem_matrices(~)
   profiles = {'quillet', 'norveth'};
   [V, F] = octahedron();
   args = {profiles{pick(2)}, V, F, 0.9 * V, F, 0.8 * V, F};
+end
+
+function args = valid_bem_head(context)
+  % The meshes of bem_matrices and one to five electrodes near the scalp.
+  args = [valid_bem_matrices(context), {randn(pick(5), 3)}];
 end
 
 function [V, F] = octahedron()
