@@ -36,6 +36,17 @@ ErrorKind error_kind_of(SurfaceProblemKind kind) {
   return ErrorKind::badInput;
 }
 
+// The largest extent of a surface's bounding box.
+double surface_extent(const HeadSurface& surface) {
+  Point3 low = surface.vertices[0], high = surface.vertices[0];
+  for (int v = 1; v < surface.nVertices; ++v) {
+    const Point3& p = surface.vertices[v];
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+}
+
 [[noreturn]] void singular(const char* which) {
   throw EegscanError(ErrorKind::singular,
                      std::string(which) +
@@ -104,6 +115,20 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   head.electrodeShift.resize(static_cast<std::size_t>(nE));
   place_electrodes(surfaces[0], electrodes, matrix_view(head.electrodes.data(), nE, 3),
                    head.electrodeTriangle.data(), head.electrodeShift.data());
+
+  // An electrode further from the scalp than the scalp is wide is a unit or
+  // frame mistake (a cap in millimetres on a mesh in metres), not a
+  // position to project.
+  const double size = surface_extent(surfaces[0]);
+  for (long e = 0; e < nE; ++e) {
+    if (!(head.electrodeShift[e] <= size)) {
+      throw EegscanError(ErrorKind::badInput,
+                         "electrode " + std::to_string(e + 1) + " lies " +
+                             std::to_string(head.electrodeShift[e]) +
+                             " from the outer surface, which is only " + std::to_string(size) +
+                             " across: give the electrodes in the meshes' unit and frame");
+    }
+  }
 
   std::vector<Point3> centroids(static_cast<std::size_t>(N));
   std::vector<double> A(static_cast<std::size_t>(N * N));

@@ -79,7 +79,12 @@ void bem_head_lead_field(const BemHeadModel& head, MatrixView points, MutableMat
   const long M = N - K;
   const long n = points.rows;
 
+  require(head.conductivityProfile != nullptr, "the head has no conductivity profile");
   require(points.columns == 3, "points must be an n x 3 matrix, one point per row");
+  require(points.leadingDimension >= points.rows && R.leadingDimension >= nE &&
+              head.B3.leadingDimension >= head.B3.rows &&
+              head.CoG.leadingDimension >= head.CoG.rows && out.leadingDimension >= out.rows,
+          "a leading dimension is smaller than its matrix's row count");
   require(head.CoG.rows == N && head.CoG.columns == 3,
           "CoG must be an N x 3 matrix with one row per column of electrodeRows (N = " +
               std::to_string(N) + ")");

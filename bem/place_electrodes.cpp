@@ -53,7 +53,9 @@ void place_electrodes(const HeadSurface& surface, MatrixView electrodes, Mutable
                                                  surface.vertices[surface.triangles[3 * t + 2]]);
       const Point3 d = minus(q, p);
       const double squared = dot(d, d);
-      if (squared < best) {
+      // The first triangle is taken even at an infinite distance, so that a
+      // far electrode still gets a point of the surface (or NaN) to judge.
+      if (t == 0 || squared < best) {
         best = squared;
         bestPoint = q;
         bestTriangle = t;

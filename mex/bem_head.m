@@ -70,7 +70,8 @@
 %   @error inputCount@ fewer than eight inputs
 %   @error outputCount@
 %   @error badInput@ a NaN or Inf coordinate, an unknown profile, no
-%   @+@ electrodes
+%   @+@ electrodes, an electrode further from surface 1 than surface 1 is
+%   @+@ wide (electrodes in another unit or frame than the meshes)
 %   @error badShape@ electrodes given as 3 x nE (one per column)
 %   @error badOption@ also an option name without its value
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk

@@ -186,6 +186,8 @@ TEST(BemHeadLeadField, ShapeErrors) {
        [](BemHeadModel& h, MatrixView&, MutableMatrixView&) { h.triangleCounts[0] -= 1; }},
       {"B3 of the wrong order",
        [](BemHeadModel& h, MatrixView&, MutableMatrixView&) { h.B3.columns -= 1; }},
+      {"out's leading dimension below its rows",
+       [](BemHeadModel&, MatrixView&, MutableMatrixView& o) { o.leadingDimension -= 1; }},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -75,6 +75,8 @@ function check_errors()
     8, zeros(0, 3),               'badInput',           'no electrodes'
     8, [0 0 1.2 0],               'badInput',           'electrodes with four columns'
     8, single([0 0 1.2]),         'badInput',           'electrodes single'
+    8, [0 0 1200; 1 0 0],         'badInput',           'electrode in another unit'
+    8, [0 0 1e200; 1 0 0],        'badInput',           'electrode beyond reach'
   };
   for k = 1:rows(bad)
     args = good;
