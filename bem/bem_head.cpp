@@ -9,6 +9,7 @@
 #include "bem/blas_routines.h"
 #include "bem/check_head_surfaces.h"
 #include "bem/invert_matrix.h"
+#include "bem/lu_factorise.h"
 #include "bem/place_electrodes.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
@@ -54,8 +55,8 @@ double surface_extent(const HeadSurface& surface) {
                          "touch nor cross");
 }
 
-// LU factors of A in place; false when A is singular by the same test as
-// invert_matrix (exact zero pivot, or reciprocal 1-norm condition estimate
+// LU factors of A in place, stoppable between column panels; false when A
+// is singular by the same test as invert_matrix (exact zero pivot, or reciprocal 1-norm condition estimate
 // below the limit).
 bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
   double norm = 0.0;
@@ -65,9 +66,8 @@ bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
     norm = std::max(norm, sum);
   }
   pivots.resize(static_cast<std::size_t>(n));
+  if (lu_factorise(A.data(), n, pivots.data()) != 0) return false;
   int info = 0;
-  dgetrf_(&n, &n, A.data(), &n, pivots.data(), &info);
-  if (info != 0) return false;
   double reciprocalCondition = 0.0;
   std::vector<double> work(static_cast<std::size_t>(4) * n);
   std::vector<int> iwork(static_cast<std::size_t>(n));

@@ -5,7 +5,8 @@
 // B = A^-1, B3, the centroids and the triangle counts.
 //
 // The rows come from one LU factorisation of A = I - C + e e'/N (LAPACK
-// dgetrf) and one solve with A' for all electrodes at once (dgetrs): an
+// in column panels, lu_factorise) and one solve with A' for all electrodes
+// at once (dgetrs): an
 // electrode's row is w' A^-1 for its weights w over the outer triangles
 // (electrode_weights), so the rows are X' with A' X = W. The N x N inverse
 // is never formed; A is the only N x N array and is freed on return.
@@ -30,7 +31,8 @@
 //
 // Threads: the solid angles on thread_count() threads, the factorisation
 // and solve on the BLAS library's. The calling thread calls
-// interruption_point() between the stages.
+// interruption_point() between the stages and between the factorisation's
+// column panels (about once a second at N = 15,360 on two cores).
 // Errors (EegscanError): the mesh kinds of check_head_surfaces
 // (degenerateTriangle, notClosed, badOrientation, inwardSurface,
 // degenerateSurface, notNested), badInput for an electrode that is not

@@ -15,6 +15,12 @@ void dgemm_(const char* transA, const char* transB, const int* m, const int* n, 
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, std::size_t transLength);
+void dlaswp_(const int* n, double* a, const int* lda, const int* k1, const int* k2,
+             const int* ipiv, const int* incx);
+void dtrsm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
+            const int* n, const double* alpha, const double* a, const int* lda, double* b,
+            const int* ldb, std::size_t sideLength, std::size_t uploLength,
+            std::size_t transALength, std::size_t diagLength);
 void dgecon_(const char* norm, const int* n, const double* a, const int* lda, const double* anorm,
              double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
 }
