@@ -8,7 +8,42 @@ function test_bem_head()
   addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
   check_against_bem_matrices();
   check_errors();
+  check_lead_field_against_quillet();
   check_against_exact_sphere();
+end
+
+function check_lead_field_against_quillet()
+  % lead_field of a BEM head (all points at once, through BLAS products)
+  % against quillet or norveth point by point on the same struct: equal to
+  % 1e-12 of the largest value of each point's lead field, for grids whose
+  % dipole components outnumber the electrodes and for single points.
+  for s = 1:3
+    [V{s}, F{s}] = icosphere(2, 0.09 * (1.1 - 0.1 * s));
+  end
+  state = rand('state');
+  rand('state', 4);
+  d = rand(40, 3) - 0.5;
+  rand('state', state);
+  electrodes = 0.09 * d ./ sqrt(sum(d .^ 2, 2));
+  for profile = {'quillet', 'norveth'}
+    head = bem_head(profile{1}, V{1}, F{1}, V{2}, F{2}, V{3}, F{3}, electrodes);
+    grid = source_grid(head, 0.012);
+    single = grid(1, :);
+    L = lead_field(head, grid, 'Reference', 'none');
+    L1 = lead_field(head, single, 'Reference', 'none');
+    perPoint = str2func(profile{1});
+    worst = 0;
+    for p = 1:rows(grid)
+      W = perPoint(grid(p, :), 1:rows(electrodes), head.CoG.', head.triangleCounts, ...
+                   head.electrodeRows, head.B3).';
+      a = L(:, 3 * p - 2:3 * p);
+      worst = max(worst, max(abs(a(:) - W(:))) / max(abs(W(:))));
+      if p == 1
+        assert(max(abs(L1(:) - W(:))) <= 1e-12 * max(abs(W(:))), 'one point, %s', profile{1});
+      end
+    end
+    assert(worst <= 1e-12, '%s: lead_field differs from per-point calls by %g', profile{1}, worst);
+  end
 end
 
 function check_against_bem_matrices()
