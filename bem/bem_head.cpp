@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "bem/bem_system_matrices.h"
@@ -37,6 +38,13 @@ ErrorKind error_kind_of(SurfaceProblemKind kind) {
   return ErrorKind::badInput;
 }
 
+// A length for a message, to four digits.
+std::string short_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
 // The largest extent of a surface's bounding box.
 double surface_extent(const HeadSurface& surface) {
   Point3 low = surface.vertices[0], high = surface.vertices[0];
@@ -56,8 +64,8 @@ double surface_extent(const HeadSurface& surface) {
 }
 
 // LU factors of A in place, stoppable between column panels; false when A
-// is singular by the same test as invert_matrix (exact zero pivot, or reciprocal 1-norm condition estimate
-// below the limit).
+// is singular by the same test as invert_matrix (an exactly zero pivot, or
+// a reciprocal 1-norm condition estimate below the limit).
 bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
   double norm = 0.0;
   for (long j = 0; j < n; ++j) {
@@ -124,8 +132,8 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
     if (!(head.electrodeShift[e] <= size)) {
       throw EegscanError(ErrorKind::badInput,
                          "electrode " + std::to_string(e + 1) + " lies " +
-                             std::to_string(head.electrodeShift[e]) +
-                             " from the outer surface, which is only " + std::to_string(size) +
+                             short_number(head.electrodeShift[e]) +
+                             " from the outer surface, which is only " + short_number(size) +
                              " across: give the electrodes in the meshes' unit and frame");
     }
   }

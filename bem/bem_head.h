@@ -37,9 +37,10 @@
 // (degenerateTriangle, notClosed, badOrientation, inwardSurface,
 // degenerateSurface, notNested), badInput for an electrode that is not
 // finite or lies further from the outer surface than the surface's bounding
-// box is wide (a unit or frame mistake), tooLarge beyond 46,340 triangles in all (N x N past the 32-bit
-// LAPACK index range), singular for a system matrix below 1e-12 reciprocal
-// condition, interrupted; std::bad_alloc when memory runs out.
+// box is wide (a unit or frame mistake), tooLarge beyond 46,340 triangles
+// in all (N x N past the 32-bit LAPACK index range), singular for a system
+// matrix below 1e-12 reciprocal condition, interrupted; std::bad_alloc when
+// memory runs out.
 #pragma once
 
 #include <vector>

@@ -65,8 +65,9 @@ Fixture& fixture() {
                         m.triangles.data(), static_cast<int>(m.triangles.size() / 3)};
     }
     f->electrodes = random_rows(kElectrodes, 0.09, true, 5);
-    f->head = bem_head(quillet_conductivity_profile, f->surfaces,
-                       matrix_view(static_cast<const double*>(f->electrodes.data()), kElectrodes, 3),
+    const MatrixView electrodes =
+        matrix_view(static_cast<const double*>(f->electrodes.data()), kElectrodes, 3);
+    f->head = bem_head(quillet_conductivity_profile, f->surfaces, electrodes,
                        ElectrodeValue::quadratic);
     const long N = static_cast<long>(f->head.CoG.size() / 3);
     const long K = f->head.triangleCounts[2];
@@ -103,8 +104,8 @@ void BM_BemHeadLeadField(benchmark::State& state) {
   Fixture& f = fixture();
   std::vector<double> out(kElectrodes * 3 * kPoints);
   for (auto _ : state) {
-    bem_head_lead_field(f.model, matrix_view(static_cast<const double*>(f.points.data()), kPoints, 3),
-                        matrix_view(out.data(), kElectrodes, 3 * kPoints));
+    const MatrixView points = matrix_view(static_cast<const double*>(f.points.data()), kPoints, 3);
+    bem_head_lead_field(f.model, points, matrix_view(out.data(), kElectrodes, 3 * kPoints));
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -82,7 +82,9 @@ std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVer
   for (std::size_t t = 0; t < m; ++t) {
     for (std::size_t k = 0; k < 3; ++k) {
       const double value = values[t + k * m];
-      if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
+      const bool vertexNumber =
+          value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value);
+      if (!vertexNumber) {
         eegscan::fail(kName, ErrorKind::badIndex,
                       name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
                           eegscan::number_text(value) + " is not a vertex number of V" +
@@ -116,7 +118,9 @@ ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
     eegscan::fail(kName, ErrorKind::badOption, "options come in Name, Value pairs");
   }
   for (int a = 8; a < nrhs; a += 2) {
-    if (!mxIsChar(prhs[a])) eegscan::fail(kName, ErrorKind::badOption, "an option name must be text");
+    if (!mxIsChar(prhs[a])) {
+      eegscan::fail(kName, ErrorKind::badOption, "an option name must be text");
+    }
     const std::string name = lower(eegscan::char_array_text(prhs[a]));
     if (name != "electrodevalue") {
       eegscan::fail(kName, ErrorKind::badOption,
