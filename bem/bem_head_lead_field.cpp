@@ -46,8 +46,9 @@ void fill_potentials(const BemHeadModel& head, const std::vector<double>& weight
   const double* cy = cx + head.CoG.leadingDimension;
   const double* cz = cy + head.CoG.leadingDimension;
   const double* w = weight.data();
-  const long perThread = std::max(1L, 16384L / std::max(1L, N));
-  parallel_for(count, perThread, [&](long begin, long end) {
+  // About 1e5 potentials, well under a millisecond, per range of points.
+  const long grain = std::max(1L, 131072L / std::max(1L, N));
+  parallel_for(count, grain, [&](long begin, long end) {
     for (long q = begin; q < end; ++q) {
       const double rx = points(first + q, 0);
       const double ry = points(first + q, 1);
