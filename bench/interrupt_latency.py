@@ -33,6 +33,8 @@ CASES = [
     ("oblindra", "evalc('oblindra" + SCAN % "other" + "')", [1.0]),
     ("sardovan", "sardovan" + SCAN % "store", [1.0]),
     ("bem_matrices", "bem_matrices('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3})", [2.0, 20.0, 60.0]),
+    ("bem_head", "bem_head('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3}, 1.05 * V{1}(1:64, :))",
+     [2.0, 20.0, 60.0]),
 ]
 
 
