@@ -238,6 +238,17 @@ StoreReader::~StoreReader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void StoreReader::seek(std::uintmax_t offset) {
+#if defined(_WIN32)
+  const int failed = _fseeki64(file_, static_cast<__int64>(offset), SEEK_SET);
+#else
+  const int failed = fseeko(file_, static_cast<off_t>(offset), SEEK_SET);
+#endif
+  if (failed != 0) {
+    throw ScanError("store", "cannot move in the store '" + path_ + "': " + system_reason());
+  }
+}
+
 void StoreReader::read(unsigned char* bytes, std::size_t count) {
   if (count > 0 && std::fread(bytes, 1, count, file_) != count) {
     throw ScanError("store", "cannot read the store '" + path_ + "': it ended early");

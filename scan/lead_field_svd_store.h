@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ class StoreReader {
 
   // Reads the next `count` bytes; throws ScanError when the file ends early.
   void read(unsigned char* bytes, std::size_t count);
+  // Moves to byte `offset` from the start; the next read starts there.
+  void seek(std::uintmax_t offset);
 
  private:
   std::string path_;

@@ -1,0 +1,86 @@
+// [V1, V2, info] = music_scan(source, grid, data, Name, Value, ...): the MUSIC
+// map of a grid for recorded data, with the reference applied to data and
+// lead fields alike, optional whitening, the chosen signal subspace, the
+// orientation behind V1 at each point and the peaks of V1. Prints nothing.
+
+#include <vector>
+
+#include "common/interrupt.h"
+#include "mex/gateway.h"
+#include "mex/scan_arguments.h"
+#include "numeric/numeric_fatal.h"
+#include "scan/data_subspace.h"
+#include "scan/lattice_peaks.h"
+#include "scan/music_map.h"
+#include "scan/scan_error.h"
+
+namespace {
+
+const char* const kFunction = "music_scan";
+// tressin's measure, at a share that in simulated 64-electrode data at 10 dB
+// keeps the sources and leaves the noise (see the help text).
+constexpr double kDefaultEpsilon = 0.99;
+
+mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
+                     const std::vector<long>& peaks) {
+  const char* fields[] = {"signalDimension", "eigenvalues", "shares", "orientation", "peaks"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
+  mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
+  std::vector<double> eigenvalues(dimension), shares(dimension);
+  const double* lambda = subspace.lambda.get();
+  double total = 0.0;
+  for (long k = 1; k <= dimension; ++k) total = total + lambda[k] * lambda[k];
+  for (long k = 1; k <= dimension; ++k) {
+    eigenvalues[k - 1] = lambda[k];
+    shares[k - 1] = lambda[k] * lambda[k] / total;
+  }
+  mxSetField(info, 0, "eigenvalues", eegscan::column_array(eigenvalues));
+  mxSetField(info, 0, "shares", eegscan::column_array(shares));
+  mxSetField(info, 0, "orientation", orientation);
+  std::vector<double> rows(peaks.size());
+  for (std::size_t k = 0; k < peaks.size(); ++k) rows[k] = static_cast<double>(peaks[k] + 1);
+  mxSetField(info, 0, "peaks", eegscan::column_array(rows));
+  return info;
+}
+
+void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs < 3) {
+    eegscan::fail(kFunction, ErrorKind::inputCount,
+                  "at least 3 inputs needed: [V1, V2, info] = music_scan(source, grid, data, "
+                  "Name, Value, ...)");
+  }
+  if (nlhs > 3) eegscan::fail(kFunction, ErrorKind::outputCount, "at most 3 outputs: [V1, V2, info]");
+  clear_stop_request();
+  eegscan::ScanArguments arguments;
+  eegscan::read_scan_arguments(kFunction, nrhs, prhs, 3, false, arguments);
+  const long nPoints = arguments.grid.rows;
+  const long dimension = arguments.space.dimension;
+  if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
+
+  mxArray* V1 = mxCreateDoubleMatrix(nPoints, 1, mxREAL);
+  mxArray* V2 = nlhs >= 2 ? mxCreateDoubleMatrix(nPoints, 1, mxREAL) : nullptr;
+  mxArray* orientation = nlhs >= 3 ? mxCreateDoubleMatrix(nPoints, 3, mxREAL) : nullptr;
+  try {
+    const WorkingData data = working_data(arguments.space, arguments.data);
+    const SignalSubspace subspace =
+        data_subspace(data, arguments.epsilon, arguments.signalDimension);
+    music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
+              orientation ? mxGetPr(orientation) : nullptr);
+    if (nlhs >= 3) {
+      const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
+      plhs[2] = info_struct(subspace, dimension, orientation, peaks);
+    }
+  } catch (const ScanError& error) {
+    eegscan::fail(kFunction, error.kind(), error.what());
+  } catch (const NumericError& error) {
+    eegscan::fail(kFunction, ErrorKind::numeric, error.what());
+  }
+  plhs[0] = V1;
+  if (nlhs >= 2) plhs[1] = V2;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  eegscan::run_gateway(kFunction, [&] { music_scan(nlhs, plhs, nrhs, prhs); });
+}

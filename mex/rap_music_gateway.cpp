@@ -1,0 +1,100 @@
+// dipoles = rap_music(source, grid, data, nSources, Name, Value, ...): RAP- or
+// TRAP-MUSIC dipoles of recorded data, each with its grid point, orientation,
+// subspace correlation, referenced lead field and least-squares time course.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/interrupt.h"
+#include "mex/gateway.h"
+#include "mex/scan_arguments.h"
+#include "numeric/numeric_fatal.h"
+#include "scan/data_subspace.h"
+#include "scan/rap_music.h"
+#include "scan/scan_error.h"
+
+namespace {
+
+const char* const kFunction = "rap_music";
+
+int read_source_count(const mxArray* value) {
+  const double n = eegscan::is_real_double(value) && mxGetNumberOfElements(value) == 1
+                       ? mxGetPr(value)[0]
+                       : 0.0;
+  if (!(n >= 1 && n == std::floor(n) && n < 1e6)) {
+    eegscan::fail(kFunction, ErrorKind::badInput, "nSources must be a positive whole number");
+  }
+  return static_cast<int>(n);
+}
+
+mxArray* row_array(const double* values, long count, long stride = 1) {
+  mxArray* a = mxCreateDoubleMatrix(1, count, mxREAL);
+  for (long k = 0; k < count; ++k) mxGetPr(a)[k] = values[k * stride];
+  return a;
+}
+
+mxArray* dipole_structs(const RapResult& result, const MatrixView& grid, long nElectrodes,
+                        long nSamples) {
+  const char* fields[] = {"position",  "gridIndex", "orientation",      "correlation",
+                          "leadField", "moment",    "explainedVariance"};
+  const long n = static_cast<long>(result.dipoles.size());
+  mxArray* dipoles = mxCreateStructMatrix(1, n, 7, fields);
+  for (long j = 0; j < n; ++j) {
+    const RapDipole& dipole = result.dipoles[j];
+    const double position[3] = {grid(dipole.gridIndex, 0), grid(dipole.gridIndex, 1),
+                                grid(dipole.gridIndex, 2)};
+    mxSetField(dipoles, j, "position", row_array(position, 3));
+    mxSetField(dipoles, j, "gridIndex", mxCreateDoubleScalar(static_cast<double>(dipole.gridIndex + 1)));
+    mxSetField(dipoles, j, "orientation", row_array(dipole.orientation, 3));
+    mxSetField(dipoles, j, "correlation", mxCreateDoubleScalar(dipole.correlation));
+    mxArray* leadField = mxCreateDoubleMatrix(nElectrodes, 1, mxREAL);
+    for (long i = 0; i < nElectrodes; ++i) mxGetPr(leadField)[i] = result.leadFields[i + j * nElectrodes];
+    mxSetField(dipoles, j, "leadField", leadField);
+    mxSetField(dipoles, j, "moment", row_array(&result.moments[j], nSamples, n));
+    mxSetField(dipoles, j, "explainedVariance", mxCreateDoubleScalar(result.explainedVariance));
+  }
+  return dipoles;
+}
+
+void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs < 4) {
+    eegscan::fail(kFunction, ErrorKind::inputCount,
+                  "at least 4 inputs needed: dipoles = rap_music(source, grid, data, nSources, "
+                  "Name, Value, ...)");
+  }
+  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "one output: dipoles");
+  clear_stop_request();
+  const int nSources = read_source_count(prhs[3]);
+  eegscan::ScanArguments arguments;
+  eegscan::read_scan_arguments(kFunction, nrhs, prhs, 4, true, arguments);
+  if (!arguments.epsilonGiven && arguments.signalDimension == 0) {
+    arguments.signalDimension = nSources;
+  }
+  try {
+    const WorkingData data = working_data(arguments.space, arguments.data);
+    const SignalSubspace subspace =
+        data_subspace(data, arguments.epsilon, arguments.signalDimension);
+    if (subspace.signalDim < nSources) {
+      eegscan::fail(kFunction, ErrorKind::badOption,
+                    "the signal dimension (" + std::to_string(subspace.signalDim) +
+                        ") is below nSources (" + std::to_string(nSources) +
+                        "): each source needs a dimension of the signal subspace");
+    }
+    const RapResult result = ::rap_music(*arguments.source, arguments.space, arguments.reference,
+                                         arguments.data, subspace, nSources,
+                                         arguments.method == "trap");
+    plhs[0] = dipole_structs(result, arguments.grid, arguments.nElectrodes,
+                             arguments.data.columns);
+  } catch (const ScanError& error) {
+    eegscan::fail(kFunction, error.kind(), error.what());
+  } catch (const NumericError& error) {
+    eegscan::fail(kFunction, ErrorKind::numeric, error.what());
+  }
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  eegscan::run_gateway(kFunction, [&] { rap_music(nlhs, plhs, nrhs, prhs); });
+}

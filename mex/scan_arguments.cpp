@@ -1,0 +1,190 @@
+#include "mex/scan_arguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "scan/matrix_lead_field_source.h"
+#include "scan/scan_error.h"
+#include "scan/store_lead_field_source.h"
+
+namespace eegscan {
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string size_text(const mxArray* a) {
+  return std::to_string(mxGetM(a)) + " x " + std::to_string(mxGetN(a));
+}
+
+bool all_finite(const mxArray* a) {
+  const double* values = mxGetPr(a);
+  const std::size_t n = mxGetNumberOfElements(a);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
+
+bool is_real_scalar(const mxArray* a) { return is_real_double(a) && mxGetNumberOfElements(a) == 1; }
+
+void read_grid(const char* function, const mxArray* grid, ScanArguments& arguments) {
+  require_real_double(function, grid, "the grid");
+  if (mxGetNumberOfDimensions(grid) != 2 || mxGetN(grid) != 3 || mxGetM(grid) == 0) {
+    const bool transposed = mxGetNumberOfDimensions(grid) == 2 && mxGetM(grid) == 3;
+    fail(function, ErrorKind::badShape,
+         "the grid must be nPoints x 3, one point per row; it is " + size_text(grid) +
+             (transposed ? " (transpose it)" : ""));
+  }
+  if (!all_finite(grid)) fail(function, ErrorKind::badInput, "the grid holds NaN or Inf");
+  arguments.grid = matrix_view(static_cast<const double*>(mxGetPr(grid)), static_cast<long>(mxGetM(grid)), 3);
+}
+
+void read_data(const char* function, const mxArray* data, long nElectrodes,
+               ScanArguments& arguments) {
+  require_real_double(function, data, "the data");
+  const long rows = static_cast<long>(mxGetM(data)), columns = static_cast<long>(mxGetN(data));
+  if (mxGetNumberOfDimensions(data) != 2 || rows != nElectrodes || columns == 0) {
+    fail(function, ErrorKind::badShape,
+         "the data must be nElectrodes x nSamples (" + std::to_string(nElectrodes) +
+             " rows, one per electrode, one column per sample); they are " + size_text(data) +
+             (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
+  }
+  if (!all_finite(data)) fail(function, ErrorKind::badInput, "the data hold NaN or Inf");
+  arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
+}
+
+void read_reference(const char* function, const mxArray* value, ScanArguments& arguments) {
+  if (mxIsChar(value)) {
+    const std::string name = lower(char_array_text(value));
+    if (name == "average") {
+      arguments.reference.kind = ReferenceKind::average;
+      return;
+    }
+    if (name == "none") {
+      arguments.reference.kind = ReferenceKind::none;
+      return;
+    }
+  } else if (is_real_scalar(value)) {
+    const double number = mxGetPr(value)[0];
+    if (number == std::floor(number) && number >= 1 &&
+        number <= static_cast<double>(arguments.nElectrodes)) {
+      arguments.reference.kind = ReferenceKind::electrode;
+      arguments.reference.electrode = static_cast<long>(number) - 1;
+      return;
+    }
+  }
+  fail(function, ErrorKind::badOption,
+       "'Reference' must be 'average', 'none' or an electrode number from 1 to " +
+           std::to_string(arguments.nElectrodes));
+}
+
+void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
+                  bool methodOption, ScanArguments& arguments) {
+  if ((nrhs - firstOption) % 2 != 0) {
+    fail(function, ErrorKind::badOption, "options come in name-value pairs");
+  }
+  bool dimensionGiven = false;
+  for (int k = firstOption; k < nrhs; k += 2) {
+    if (!mxIsChar(prhs[k])) fail(function, ErrorKind::badOption, "an option name must be text");
+    const std::string name = lower(char_array_text(prhs[k]));
+    const mxArray* value = prhs[k + 1];
+    if (name == "reference") {
+      read_reference(function, value, arguments);
+    } else if (name == "noisecovariance") {
+      const long n = arguments.nElectrodes;
+      if (!is_real_double(value) || mxGetNumberOfDimensions(value) != 2 ||
+          static_cast<long>(mxGetM(value)) != n || static_cast<long>(mxGetN(value)) != n) {
+        fail(function, ErrorKind::badShape,
+             "'NoiseCovariance' must be a real nElectrodes x nElectrodes matrix (" +
+                 std::to_string(n) + " x " + std::to_string(n) + ")");
+      }
+      arguments.noiseCovariance = matrix_view(static_cast<const double*>(mxGetPr(value)), n, n);
+    } else if (name == "signaldimension") {
+      const double k = is_real_scalar(value) ? mxGetPr(value)[0] : 0.0;
+      if (!(k >= 1 && k == std::floor(k) && k < 1e9)) {
+        fail(function, ErrorKind::badOption, "'SignalDimension' must be a positive whole number");
+      }
+      arguments.signalDimension = static_cast<int>(k);
+      dimensionGiven = true;
+    } else if (name == "epsilon") {
+      if (!is_real_scalar(value) || std::isnan(mxGetPr(value)[0])) {
+        fail(function, ErrorKind::badOption, "'Epsilon' must be a real number");
+      }
+      arguments.epsilon = mxGetPr(value)[0];
+      arguments.epsilonGiven = true;
+    } else if (name == "method" && methodOption) {
+      const std::string method = mxIsChar(value) ? lower(char_array_text(value)) : "";
+      if (method != "rap" && method != "trap") {
+        fail(function, ErrorKind::badOption, "'Method' must be 'rap' or 'trap'");
+      }
+      arguments.method = method;
+    } else {
+      fail(function, ErrorKind::badOption,
+           "unknown option '" + char_array_text(prhs[k]) + "'; the options are 'Reference', " +
+               "'NoiseCovariance', 'SignalDimension', 'Epsilon'" + (methodOption ? ", 'Method'" : ""));
+    }
+  }
+  if (dimensionGiven && arguments.epsilonGiven) {
+    fail(function, ErrorKind::badOption, "give 'SignalDimension' or 'Epsilon', not both");
+  }
+}
+
+}  // namespace
+
+void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
+                         bool methodOption, ScanArguments& arguments) {
+  const mxArray* source = prhs[0];
+  read_grid(function, prhs[1], arguments);
+  const long nPoints = arguments.grid.rows;
+  std::string storePath;
+  if (mxIsChar(source)) {
+    require_char_row(function, source, "the store name");
+    storePath = char_array_text(source);
+    arguments.nElectrodes = static_cast<long>(mxGetM(prhs[2]));
+  } else if (mxIsStruct(source)) {
+    fail(function, ErrorKind::badInput, "head structs are not read by this build");
+  } else {
+    require_real_double(function, source, "the lead-field matrix");
+    const long rows = static_cast<long>(mxGetM(source)), columns = static_cast<long>(mxGetN(source));
+    if (mxGetNumberOfDimensions(source) != 2 || columns != 3 * nPoints) {
+      fail(function, ErrorKind::badShape,
+           "the lead-field matrix must be nElectrodes x 3*nPoints (" + std::to_string(3 * nPoints) +
+               " columns for the " + std::to_string(nPoints) + " grid points); it is " +
+               size_text(source) + (rows == 3 * nPoints ? " (transpose it)" : ""));
+    }
+    if (!all_finite(source)) fail(function, ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
+    arguments.nElectrodes = rows;
+  }
+  if (arguments.nElectrodes < 4) {
+    fail(function, ErrorKind::badInput,
+         "at least 4 electrodes are needed; the source has " + std::to_string(arguments.nElectrodes));
+  }
+  read_data(function, prhs[2], arguments.nElectrodes, arguments);
+  read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
+
+  arguments.space = working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);
+  if (!storePath.empty() || mxIsChar(source)) {
+    try {
+      arguments.source.reset(new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints,
+                                                      arguments.space));
+    } catch (const ScanError& error) {
+      fail(function, error.kind(), error.what());
+    }
+  } else {
+    arguments.source.reset(new MatrixLeadFieldSource(
+        matrix_view(static_cast<const double*>(mxGetPr(source)), arguments.nElectrodes, 3 * nPoints), arguments.space));
+  }
+}
+
+mxArray* column_array(const std::vector<double>& values) {
+  mxArray* a = mxCreateDoubleMatrix(values.size(), 1, mxREAL);
+  std::copy(values.begin(), values.end(), mxGetPr(a));
+  return a;
+}
+
+}  // namespace eegscan

@@ -1,0 +1,41 @@
+// The arguments music_scan and rap_music share: the lead-field source (a
+// head struct, a lead-field matrix or a store's name), the grid, the data and
+// the name-value options, read and checked into what the scan core takes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/matrix_view.h"
+#include "head/reference.h"
+#include "mex/gateway.h"
+#include "scan/lead_field_source.h"
+#include "scan/working_space.h"
+
+namespace eegscan {
+
+struct ScanArguments {
+  MatrixView grid;   // nPoints x 3
+  MatrixView data;   // nElectrodes x nSamples
+  long nElectrodes = 0;
+  Reference reference;
+  MatrixView noiseCovariance;  // no data: none
+  double epsilon = 0.0;
+  int signalDimension = 0;     // 0: from epsilon
+  bool epsilonGiven = false;
+  std::string method = "rap";  // rap_music's 'Method'
+  WorkingSpace space;
+  std::unique_ptr<LeadFieldSource> source;
+};
+
+// Reads source, grid and data (prhs[0..2]) and the name-value pairs from
+// prhs[firstOption] on; `methodOption` says whether 'Method' is accepted.
+// Builds the working space and the source. Throws GatewayError.
+void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
+                         bool methodOption, ScanArguments& arguments);
+
+// A real column of doubles.
+mxArray* column_array(const std::vector<double>& values);
+
+}  // namespace eegscan

@@ -1,0 +1,41 @@
+#include "scan/data_subspace.h"
+
+#include <string>
+
+#include "common/error_kind.h"
+#include "scan/scan_error.h"
+
+WorkingData working_data(const WorkingSpace& space, const MatrixView& data) {
+  WorkingData working;
+  working.dimension = space.dimension;
+  working.nSamples = data.columns;
+  if (space.is_identity() && data.leadingDimension == data.rows) {
+    working.samples = data.data;
+    return working;
+  }
+  working.storage.resize(static_cast<std::size_t>(space.dimension) * data.columns);
+  to_working_space(space, data, matrix_view(working.storage.data(), space.dimension, data.columns));
+  working.samples = working.storage.data();
+  return working;
+}
+
+SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension) {
+  const int dimension = static_cast<int>(data.dimension);
+  if (signalDimension >= dimension) {
+    throw EegscanError(ErrorKind::badOption,
+                       "SignalDimension " + std::to_string(signalDimension) +
+                           " leaves no noise vector: the working space has " +
+                           std::to_string(dimension) + " dimensions");
+  }
+  try {
+    SignalSubspace subspace =
+        signal_subspace(data.samples, dimension, static_cast<int>(data.nSamples), epsilon);
+    if (signalDimension > 0) {
+      subspace.signalDim = signalDimension;
+      subspace.nNoise = dimension - signalDimension;
+    }
+    return subspace;
+  } catch (const ScanError& error) {
+    throw EegscanError(ErrorKind::badInput, error.what());
+  }
+}

@@ -1,0 +1,33 @@
+// music_map: the MUSIC values of every grid point of a lead-field source, for
+// data in the working space, and the dipole orientation behind V1.
+//
+// V1 and V2 are music_metric's values, computed from the same doubles as the
+// grid scans when the working space is the identity: the signal subspace of
+// the data (signal_subspace), the per-point decomposition (svdcmp, or the
+// store's record) and music_metric. The orientation at a point is the unit
+// moment q whose lead field L q lies closest to the signal subspace: with
+// L = U diag(w) V' and a the eigenvector of music_metric's smallest
+// eigenvalue (coordinates along the columns of U), q is V diag(1/w) a
+// normalised, its largest component made positive (a dipole and its negative
+// are the same MUSIC solution).
+//
+// Inputs:
+//   source     the lead fields, in the working space of the data
+//   subspace   the data's signal subspace (data_subspace)
+// Outputs (nPoints each, written by point; the caller owns them):
+//   V1, V2        the two values (V2 may be nullptr)
+//   orientation   nPoints x 3, column-major (may be nullptr)
+// All cores; Ctrl-C between blocks; throws NumericError for a lead field
+// holding NaN or Inf, EegscanError(interrupted) on a stop.
+#pragma once
+
+#include "scan/lead_field_source.h"
+#include "scan/signal_subspace.h"
+
+void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& subspace, double* V1,
+               double* V2, double* orientation);
+
+// q = V diag(1/w) a normalised with its largest component positive, for a in
+// the coordinates of the columns of U (1-based a[1..3]). Singular values below
+// 1e-12 of the largest count as zero. Writes q[0..2].
+void dipole_orientation(const PointDecomposition& decomposition, const double* a, double* q);

@@ -1,0 +1,275 @@
+#include "scan/rap_music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "common/error_kind.h"
+#include "numeric/jacobi.h"
+#include "numeric/sort_eigen_desc.h"
+#include "scan/blas_lapack.h"
+#include "scan/data_subspace.h"
+#include "scan/for_each_point.h"
+#include "scan/music_map.h"
+
+namespace {
+
+// Scratch of one thread for the per-point correlation.
+struct RapWork {
+  RapWork(int nSignal, int nFound)
+      : H(1, 3, 1, 3), F(1, 3, 1, 3), G(1, 3, 1, 3), Z(1, 3, 1, 3), s2(1, 3), lambda(1, 3),
+        B(3 * static_cast<std::size_t>(std::max(nSignal, 1))),
+        C(3 * static_cast<std::size_t>(std::max(nFound, 1))) {}
+  DMatrix H, F, G, Z;
+  DVector s2, lambda;
+  std::vector<double> B;  // 3 x nSignal: B[a + 3 m] = U(:, a)' Us(:, m)
+  std::vector<double> C;  // nFound x 3: C[j + nFound a] = Ao(:, j)' U(:, a)
+};
+
+// The subspace correlation of point decomposition d with the orthonormal
+// signal basis Us (dimension x nSignal), both projected on the complement of
+// the orthonormal basis Ao (dimension x nFound) of the dipoles found; Us is
+// already orthogonal to Ao. Writes the orientation to q.
+double point_correlation(const PointDecomposition& d, const double* Us, int nSignal,
+                         const double* Ao, int nFound, long dimension, RapWork& work, double* q) {
+  double** U = d.U.get();
+  const double* w = d.w.get();
+  for (int a = 1; a <= 3; ++a) {
+    for (int m = 0; m < nSignal; ++m) {
+      const double* column = Us + m * dimension;
+      double sum = 0.0;
+      for (long i = 0; i < dimension; ++i) sum += U[i + 1][a] * column[i];
+      work.B[(a - 1) + 3 * m] = sum;
+    }
+    for (int j = 0; j < nFound; ++j) {
+      const double* column = Ao + j * dimension;
+      double sum = 0.0;
+      for (long i = 0; i < dimension; ++i) sum += U[i + 1][a] * column[i];
+      work.C[j + nFound * (a - 1)] = sum;
+    }
+  }
+  // H = W U' P U W, the Gram matrix of the projected lead field's
+  // coordinates along V (U' U = I up to the columns of zero singular values,
+  // which W removes).
+  double** H = work.H.get();
+  for (int a = 1; a <= 3; ++a) {
+    for (int b = a; b <= 3; ++b) {
+      double overlap = a == b ? 1.0 : 0.0;
+      for (int j = 0; j < nFound; ++j) {
+        overlap -= work.C[j + nFound * (a - 1)] * work.C[j + nFound * (b - 1)];
+      }
+      H[a][b] = H[b][a] = w[a] * w[b] * overlap;
+    }
+  }
+  int rotations = 0;
+  double* s2 = work.s2.get();
+  double** F = work.F.get();
+  jacobi(H, 3, s2, F, &rotations);
+  sort_eigen_desc(s2, F, 3);
+  q[0] = q[1] = q[2] = 0.0;
+  if (!(s2[1] > 0.0)) return 0.0;
+  int rank = 0;
+  while (rank < 3 && s2[rank + 1] > 1e-12 * s2[1]) ++rank;
+
+  // S = diag(1/s) F_r' W B: orthonormal coordinates of span(P L) against Us.
+  double S[3][64];
+  std::vector<double> wide;
+  double* rows[3];
+  if (nSignal > 64) wide.resize(3 * static_cast<std::size_t>(nSignal));
+  for (int j = 0; j < rank; ++j) {
+    rows[j] = nSignal > 64 ? &wide[j * static_cast<std::size_t>(nSignal)] : S[j];
+    const double s = std::sqrt(s2[j + 1]);
+    for (int m = 0; m < nSignal; ++m) {
+      double sum = 0.0;
+      for (int a = 1; a <= 3; ++a) sum += F[a][j + 1] * w[a] * work.B[(a - 1) + 3 * m];
+      rows[j][m] = sum / s;
+    }
+  }
+  double** G = work.G.get();
+  for (int r = 0; r < rank; ++r) {
+    for (int t = r; t < rank; ++t) {
+      double sum = 0.0;
+      for (int m = 0; m < nSignal; ++m) sum += rows[r][m] * rows[t][m];
+      G[r + 1][t + 1] = G[t + 1][r + 1] = sum;
+    }
+  }
+  double* lambda = work.lambda.get();
+  double** Z = work.Z.get();
+  jacobi(G, rank, lambda, Z, &rotations);
+  sort_eigen_desc(lambda, Z, rank);
+
+  // V' q = F_r diag(1/s) z, in the coordinates dipole_orientation takes
+  // (a / w along each column of U gives V' q), so pass a = W F_r diag(1/s) z.
+  double a[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int c = 1; c <= 3; ++c) {
+    double sum = 0.0;
+    for (int j = 1; j <= rank; ++j) sum += F[c][j] * Z[j][1] / std::sqrt(s2[j]);
+    a[c] = w[c] * sum;
+  }
+  dipole_orientation(d, a, q);
+  return std::sqrt(std::max(lambda[1], 0.0));
+}
+
+// Orthonormal basis of the columns of P X (dimension x count), P the
+// projector on the complement of Ao: the left singular vectors with
+// singular values above 1e-10 of the largest, at most `keep` of them.
+std::vector<double> projected_basis(const std::vector<double>& X, int count, const std::vector<double>& Ao,
+                                    int nFound, long dimension, int keep, int* kept) {
+  std::vector<double> Y = X;
+  for (int m = 0; m < count; ++m) {
+    double* y = &Y[m * dimension];
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int j = 0; j < nFound; ++j) {
+        const double* e = &Ao[j * dimension];
+        double dot = 0.0;
+        for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
+        for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
+      }
+    }
+  }
+  const int m = static_cast<int>(dimension), n = count;
+  std::vector<double> sigma(n), left(static_cast<std::size_t>(m) * n);
+  double vt = 0.0, optimal = 0.0;
+  int info = 0, lwork = -1, one = 1;
+  dgesvd_("S", "N", &m, &n, Y.data(), &m, sigma.data(), left.data(), &m, &vt, &one, &optimal,
+          &lwork, &info, 1, 1);
+  lwork = static_cast<int>(optimal);
+  std::vector<double> work(std::max(1, lwork));
+  dgesvd_("S", "N", &m, &n, Y.data(), &m, sigma.data(), left.data(), &m, &vt, &one, work.data(),
+          &lwork, &info, 1, 1);
+  if (info != 0) throw EegscanError(ErrorKind::numeric, "the projected signal subspace's SVD did not converge");
+  int rank = 0;
+  while (rank < n && rank < keep && sigma[rank] > 1e-10 * sigma[0]) ++rank;
+  *kept = rank;
+  left.resize(static_cast<std::size_t>(m) * rank);
+  return left;
+}
+
+// Appends the unit vector of v's part orthogonal to Ao (two Gram-Schmidt
+// passes) to Ao; false when nothing is left of v.
+bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vector<double> v) {
+  const double start = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 0; j < nFound; ++j) {
+      const double* e = &Ao[j * dimension];
+      double dot = 0.0;
+      for (long i = 0; i < dimension; ++i) dot += e[i] * v[i];
+      for (long i = 0; i < dimension; ++i) v[i] -= dot * e[i];
+    }
+  }
+  const double norm = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
+  if (!(norm > 1e-12 * start)) return false;
+  for (double& x : v) x /= norm;
+  Ao.insert(Ao.end(), v.begin(), v.end());
+  return true;
+}
+
+}  // namespace
+
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
+                    const MatrixView& data, const SignalSubspace& subspace, int nSources,
+                    bool truncated) {
+  const long dimension = space.dimension;
+  const long nElectrodes = space.nElectrodes;
+  const long nPoints = source.point_count();
+  const long nSamples = data.columns;
+  const int nSignal = subspace.signalDim;
+
+  std::vector<double> Us(static_cast<std::size_t>(dimension) * nSignal);
+  double** E = subspace.E.get();
+  for (int m = 0; m < nSignal; ++m) {
+    for (long i = 0; i < dimension; ++i) Us[i + m * dimension] = E[i + 1][m + 1];
+  }
+
+  RapResult result;
+  std::vector<double> Ao;  // dimension x nFound, orthonormal
+  int nFound = 0;
+  std::vector<double> correlation(nPoints), orientation(3 * static_cast<std::size_t>(nPoints));
+  std::vector<double> referenced(static_cast<std::size_t>(nElectrodes) * 3);
+  std::vector<double> workingLeadFields;  // dimension x nDipoles
+
+  for (int step = 0; step < nSources; ++step) {
+    int kept = 0;
+    const int keep = truncated ? nSignal - step : nSignal;
+    const std::vector<double> basis =
+        projected_basis(Us, nSignal, Ao, nFound, dimension, std::max(keep, 1), &kept);
+    std::fill(correlation.begin(), correlation.end(), -1.0);
+    for_each_point(
+        source, dimension, [&] { return RapWork(kept, nFound); },
+        [&](RapWork& work, long p, PointDecomposition& d) {
+          correlation[p] = point_correlation(d, basis.data(), kept, Ao.data(), nFound, dimension,
+                                             work, &orientation[3 * p]);
+        });
+    long best = -1;
+    for (long p = 0; p < nPoints; ++p) {
+      if (correlation[p] == correlation[p] && (best < 0 || correlation[p] > correlation[best])) best = p;
+    }
+    if (best < 0) throw EegscanError(ErrorKind::numeric, "no grid point has a subspace correlation");
+
+    RapDipole dipole;
+    dipole.gridIndex = best;
+    dipole.correlation = correlation[best];
+    std::copy(&orientation[3 * best], &orientation[3 * best] + 3, dipole.orientation);
+    result.dipoles.push_back(dipole);
+
+    source.referenced_lead_field(best, reference,
+                                 matrix_view(referenced.data(), nElectrodes, 3));
+    std::vector<double> leadField(nElectrodes);
+    for (long i = 0; i < nElectrodes; ++i) {
+      leadField[i] = referenced[i] * dipole.orientation[0] +
+                     referenced[i + nElectrodes] * dipole.orientation[1] +
+                     referenced[i + 2 * nElectrodes] * dipole.orientation[2];
+    }
+    result.leadFields.insert(result.leadFields.end(), leadField.begin(), leadField.end());
+    std::vector<double> working(dimension);
+    to_working_space(space, matrix_view(static_cast<const double*>(leadField.data()), nElectrodes, 1),
+                     matrix_view(working.data(), dimension, 1));
+    workingLeadFields.insert(workingLeadFields.end(), working.begin(), working.end());
+    if (extend_basis(Ao, nFound, dimension, working)) ++nFound;
+  }
+
+  // Moments: all dipoles jointly, least squares in the working space.
+  const int nDipoles = static_cast<int>(result.dipoles.size());
+  const WorkingData workingData = working_data(space, data);
+  std::vector<double> A = workingLeadFields;
+  std::vector<double> Y(workingData.samples, workingData.samples + dimension * nSamples);
+  {
+    const int m = static_cast<int>(dimension), n = nDipoles, columns = static_cast<int>(nSamples);
+    int info = 0, lwork = -1;
+    double optimal = 0.0;
+    dgels_("N", &m, &n, &columns, A.data(), &m, Y.data(), &m, &optimal, &lwork, &info, 1);
+    lwork = static_cast<int>(optimal);
+    std::vector<double> work(std::max(1, lwork));
+    dgels_("N", &m, &n, &columns, A.data(), &m, Y.data(), &m, work.data(), &lwork, &info, 1);
+    if (info != 0) {
+      throw EegscanError(ErrorKind::numeric,
+                         "the lead fields of the dipoles found are linearly dependent");
+    }
+  }
+  result.moments.assign(static_cast<std::size_t>(nDipoles) * nSamples, 0.0);
+  for (long t = 0; t < nSamples; ++t) {
+    for (int j = 0; j < nDipoles; ++j) result.moments[j + t * nDipoles] = Y[j + t * dimension];
+  }
+
+  // Explained variance of the referenced data.
+  std::vector<double> referencedData(static_cast<std::size_t>(nElectrodes) * nSamples);
+  for (long t = 0; t < nSamples; ++t) {
+    for (long i = 0; i < nElectrodes; ++i) referencedData[i + t * nElectrodes] = data(i, t);
+  }
+  apply_reference(reference, matrix_view(referencedData.data(), nElectrodes, nSamples));
+  double total = 0.0, residual = 0.0;
+  for (long t = 0; t < nSamples; ++t) {
+    for (long i = 0; i < nElectrodes; ++i) {
+      double fit = 0.0;
+      for (int j = 0; j < nDipoles; ++j) {
+        fit += result.leadFields[i + j * nElectrodes] * result.moments[j + t * nDipoles];
+      }
+      const double y = referencedData[i + t * nElectrodes];
+      total += y * y;
+      residual += (y - fit) * (y - fit);
+    }
+  }
+  result.explainedVariance = total > 0.0 ? 1.0 - residual / total : 0.0;
+  return result;
+}

@@ -1,0 +1,152 @@
+#include "scan/working_space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/error_kind.h"
+#include "scan/blas_lapack.h"
+
+namespace {
+
+// Column j of the average-reference form: rows 2..n of H x, with H the
+// Householder reflection that swaps e1 and the unit constant vector u, so the
+// rows of H after the first are an orthonormal basis orthogonal to u.
+void average_reference_column(const double* x, long n, double* out) {
+  const double s = 1.0 / std::sqrt(static_cast<double>(n));
+  // v = e1 - u: v1 = 1 - s, vi = -s; v'v = 2 - 2s.
+  double sum = 0.0;
+  for (long i = 0; i < n; ++i) sum += x[i];
+  const double vx = x[0] - s * sum;
+  const double scale = 2.0 * vx / (2.0 - 2.0 * s);
+  for (long i = 1; i < n; ++i) out[i - 1] = x[i] + scale * s;
+}
+
+void structured_transform(const WorkingSpace& space, const MatrixView& in,
+                          const MutableMatrixView& out) {
+  const long n = space.nElectrodes;
+  for (long j = 0; j < in.columns; ++j) {
+    const double* x = &in(0, j);
+    double* y = &out(0, j);
+    switch (space.form) {
+      case WorkingSpace::Form::identity:
+        std::copy(x, x + n, y);
+        break;
+      case WorkingSpace::Form::averageReference:
+        average_reference_column(x, n, y);
+        break;
+      default: {
+        const double r = x[space.electrode];
+        long row = 0;
+        for (long i = 0; i < n; ++i) {
+          if (i != space.electrode) y[row++] = x[i] - r;
+        }
+      }
+    }
+  }
+}
+
+void require(bool condition, const std::string& message) {
+  if (!condition) throw EegscanError(ErrorKind::badInput, message);
+}
+
+}  // namespace
+
+WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCovariance,
+                           long nElectrodes) {
+  WorkingSpace space;
+  space.nElectrodes = nElectrodes;
+  space.dimension = nElectrodes;
+  if (reference.kind == ReferenceKind::average) {
+    space.form = WorkingSpace::Form::averageReference;
+    space.dimension = nElectrodes - 1;
+  } else if (reference.kind == ReferenceKind::electrode) {
+    space.form = WorkingSpace::Form::electrodeReference;
+    space.electrode = reference.electrode;
+    space.dimension = nElectrodes - 1;
+  }
+  if (noiseCovariance.data == nullptr) return space;
+
+  const long n = nElectrodes;
+  const MatrixView& C = noiseCovariance;
+  double largest = 0.0;
+  for (long j = 0; j < n; ++j) {
+    for (long i = 0; i < n; ++i) {
+      require(std::isfinite(C(i, j)), "the noise covariance holds NaN or Inf");
+      largest = std::max(largest, std::fabs(C(i, j)));
+    }
+  }
+  require(largest > 0.0, "the noise covariance is zero");
+  for (long j = 0; j < n; ++j) {
+    for (long i = 0; i < j; ++i) {
+      require(std::fabs(C(i, j) - C(j, i)) <= 1e-10 * largest,
+              "the noise covariance is not symmetric (element (" + std::to_string(i + 1) + ", " +
+                  std::to_string(j + 1) + ") differs from (" + std::to_string(j + 1) + ", " +
+                  std::to_string(i + 1) + "))");
+    }
+  }
+
+  // T0 as a dense matrix, then the referenced covariance T0 C T0'.
+  const int d0 = static_cast<int>(space.dimension);
+  const int ni = static_cast<int>(n);
+  std::vector<double> identity(static_cast<std::size_t>(n) * n, 0.0);
+  for (long i = 0; i < n; ++i) identity[i + i * n] = 1.0;
+  std::vector<double> T0(static_cast<std::size_t>(d0) * n);
+  structured_transform(space, matrix_view(static_cast<const double*>(identity.data()), n, n),
+                       matrix_view(T0.data(), d0, n));
+  std::vector<double> T0C(static_cast<std::size_t>(d0) * n);
+  std::vector<double> Cr(static_cast<std::size_t>(d0) * d0);
+  const double one = 1.0, zero = 0.0;
+  const int ldc = static_cast<int>(C.leadingDimension);
+  dgemm_("N", "N", &d0, &ni, &ni, &one, T0.data(), &d0, C.data, &ldc, &zero, T0C.data(), &d0, 1, 1);
+  dgemm_("N", "T", &d0, &d0, &ni, &one, T0C.data(), &d0, T0.data(), &d0, &zero, Cr.data(), &d0, 1,
+         1);
+
+  std::vector<double> lambda(d0);
+  int info = 0, lwork = -1;
+  double optimal = 0.0;
+  dsyev_("V", "U", &d0, Cr.data(), &d0, lambda.data(), &optimal, &lwork, &info, 1, 1);
+  lwork = static_cast<int>(optimal);
+  std::vector<double> work(std::max(1, lwork));
+  dsyev_("V", "U", &d0, Cr.data(), &d0, lambda.data(), work.data(), &lwork, &info, 1, 1);
+  if (info != 0) throw EegscanError(ErrorKind::numeric, "the noise covariance's eigenvalues did not converge");
+
+  // dsyev orders the eigenvalues ascending.
+  const double top = lambda[d0 - 1];
+  require(top > 0.0, "the referenced noise covariance has no positive eigenvalue");
+  require(lambda[0] >= -1e-8 * top,
+          "the noise covariance is not positive semidefinite (eigenvalue " +
+              std::to_string(lambda[0]) + " against a largest of " + std::to_string(top) + ")");
+  int first = 0;
+  while (first < d0 && lambda[first] <= 1e-10 * top) ++first;
+  const int rank = d0 - first;
+  require(rank >= 3, "the referenced noise covariance leaves " + std::to_string(rank) +
+                         " dimensions: at least three are needed");
+
+  // W = Lambda^(-1/2) F' (rank x d0), then transform = W T0 (rank x n).
+  std::vector<double> W(static_cast<std::size_t>(rank) * d0);
+  for (int r = 0; r < rank; ++r) {
+    const double factor = 1.0 / std::sqrt(lambda[first + r]);
+    for (int i = 0; i < d0; ++i) W[r + static_cast<std::size_t>(i) * rank] = factor * Cr[i + static_cast<std::size_t>(first + r) * d0];
+  }
+  space.transform.assign(static_cast<std::size_t>(rank) * n, 0.0);
+  dgemm_("N", "N", &rank, &ni, &d0, &one, W.data(), &rank, T0.data(), &d0, &zero,
+         space.transform.data(), &rank, 1, 1);
+  space.form = WorkingSpace::Form::dense;
+  space.dimension = rank;
+  return space;
+}
+
+void to_working_space(const WorkingSpace& space, const MatrixView& in, const MutableMatrixView& out) {
+  if (space.form != WorkingSpace::Form::dense) {
+    structured_transform(space, in, out);
+    return;
+  }
+  if (in.columns == 0) return;
+  const int d = static_cast<int>(space.dimension), n = static_cast<int>(space.nElectrodes);
+  const int columns = static_cast<int>(in.columns);
+  const int lda = static_cast<int>(in.leadingDimension), ldo = static_cast<int>(out.leadingDimension);
+  const double one = 1.0, zero = 0.0;
+  dgemm_("N", "N", &d, &columns, &n, &one, space.transform.data(), &d, in.data, &lda, &zero,
+         out.data, &ldo, 1, 1);
+}

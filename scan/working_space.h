@@ -1,0 +1,55 @@
+// WorkingSpace: the space in which scans of recorded data compare lead fields
+// with data, and working_space, which makes it.
+//
+// Data and lead fields are referenced alike and then, when a noise covariance
+// is given, whitened. A reference leaves one direction without signal (the
+// constant vector for the average reference, the reference electrode's row
+// for an electrode reference), so the working space drops it: its dimension
+// is nElectrodes - 1 after a reference, and the rank of the referenced noise
+// covariance after whitening (its pseudo-inverse square root on the range).
+//
+//   none, no covariance       identity, dimension nElectrodes (values pass
+//                             through untouched)
+//   average, no covariance    coordinates in an orthonormal basis of the
+//                             vectors orthogonal to the constant vector (a
+//                             Householder reflection): distances between
+//                             average-referenced vectors are kept
+//   electrode k, no cov.      the other electrodes' rows minus row k
+//   with covariance C         Lambda^(-1/2) F' T0, where T0 is the
+//                             transform above and F, Lambda are the
+//                             eigenvectors and eigenvalues of T0 C T0' above
+//                             1e-10 of the largest (C is referenced by T0, so
+//                             a C of raw or of referenced data both serve)
+//
+// Inputs (working_space):
+//   reference        the reference of data and lead fields
+//   noiseCovariance  nElectrodes x nElectrodes, symmetric positive
+//                    semidefinite, or a view with no data for none
+// Outputs: the transform; throws EegscanError(badInput) for a covariance
+//   that is not symmetric, has a clearly negative eigenvalue or leaves fewer
+//   than three dimensions.
+#pragma once
+
+#include <vector>
+
+#include "common/matrix_view.h"
+#include "head/reference.h"
+
+struct WorkingSpace {
+  enum class Form { identity, averageReference, electrodeReference, dense };
+  Form form = Form::identity;
+  long nElectrodes = 0;
+  long dimension = 0;
+  long electrode = -1;             // electrodeReference: 0-based
+  std::vector<double> transform;   // dense: dimension x nElectrodes
+
+  bool is_identity() const { return form == Form::identity; }
+};
+
+WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCovariance,
+                           long nElectrodes);
+
+// out (dimension x n) = the working-space coordinates of the columns of in
+// (nElectrodes x n). Dense transforms go through the BLAS: call from the
+// calling thread, not from a worker.
+void to_working_space(const WorkingSpace& space, const MatrixView& in, const MutableMatrixView& out);
