@@ -1,0 +1,106 @@
+% MUSIC_SCAN  MUSIC map of a source grid for recorded EEG.
+%
+%   [V1, V2, info] = music_scan(source, grid, data, Name, Value, ...)
+%
+%   Estimates the signal subspace of the data once, then scores every grid
+%   point by how well a current dipole there explains it. The reference is
+%   applied to the data and to the lead fields alike, so the reference the
+%   data were recorded with does not matter. Prints nothing.
+%
+%   Inputs:
+%     source   where the lead fields come from, one of
+%              - a lead-field matrix, nElectrodes x 3*nPoints (columns x, y, z
+%                of grid point 1, then of point 2, ...; the layout of pemrick
+%                and lead_field), in V/(A.m) or any unit, unreferenced or
+%                referenced;
+%              - the name of a store of the grid (karvelo,
+%                write_lead_field_store), for the electrodes in the order of
+%                the data's rows;
+%              - a head struct (sphere_head, bem_head): the lead fields are
+%                computed block by block, never for the whole grid at once.
+%     grid     nPoints x 3 source points, one per row, in the unit and frame
+%              of the head (a 3 x nPoints array is refused).
+%     data     nElectrodes x nSamples recorded potentials, one row per
+%              electrode, in any unit and any reference (a transposed array is
+%              refused with the expected shape).
+%
+%   Options (names are case-insensitive):
+%     'Reference'        'average' (default), 'none', or an electrode number
+%                        (1-based row of the data). A reference leaves one
+%                        direction without signal; the scan works in the
+%                        nElectrodes - 1 dimensions that remain.
+%     'NoiseCovariance'  nElectrodes x nElectrodes noise covariance (in the
+%                        data's unit squared, of raw or of referenced data):
+%                        after the reference, data and lead fields are
+%                        whitened by its inverse square root on the
+%                        referenced subspace (pseudo-inverse: eigenvalues
+%                        below 1e-10 of the largest are dropped). Default:
+%                        none.
+%     'SignalDimension'  k, the number of data eigenvectors taken as signal
+%                        (1 <= k < working dimension); use it when you know
+%                        the number of sources.
+%     'Epsilon'          e, tressin's rule: the signal subspace is the fewest
+%                        leading eigenvectors whose squared eigenvalues reach
+%                        this share of the sum of all squared eigenvalues.
+%                        Default: 'Epsilon' 0.999. On simulated 64-electrode
+%                        data at 10 dB SNR with 2 or 3 sources correlated 0.5,
+%                        0.999 kept every source and no noise vector in every
+%                        case tried, while 0.99 dropped the weaker of
+%                        correlated sources in a third of them and shares
+%                        above 0.9999 let noise vectors in. info.shares shows
+%                        the choice; set 'SignalDimension' to override it.
+%     Give 'SignalDimension' or 'Epsilon', not both.
+%
+%   Outputs:
+%     V1    nPoints x 1: 1 / (smallest eigenvalue of the lead field's left
+%           singular vectors projected on the noise subspace), as tressin.
+%     V2    nPoints x 1: lead-field power over its power in the noise
+%           subspace without its last vector, as tressin.
+%     info  struct with fields
+%           signalDimension  the size of the signal subspace used
+%           eigenvalues      the data covariance's eigenvalues in the working
+%                            space, descending (column)
+%           shares           each squared eigenvalue's share of their sum
+%                            (column); cumsum(shares) is what 'Epsilon' meets
+%           orientation      nPoints x 3: the unit dipole orientation at which
+%                            each point attains V1 (largest component positive)
+%           peaks            grid rows of the local maxima of V1 over the
+%                            lattice of the grid (its spacing inferred from the
+%                            points; 26 neighbours), largest V1 first (column)
+%
+%   With 'Reference' 'none', no 'NoiseCovariance' and 'Epsilon' given, V1 and
+%   V2 are those of tressin (lead fields of pemrick) and sardovan (a store)
+%   on the same electrodes, grid and data, bit for bit.
+%
+%   Errors:
+%     eegscan:music_scan:inputCount   fewer than 3 inputs
+%     eegscan:music_scan:outputCount  more than 3 outputs
+%     eegscan:music_scan:badShape     grid not nPoints x 3, data not
+%                                     nElectrodes x nSamples, a lead-field
+%                                     matrix without 3*nPoints columns, a
+%                                     noise covariance of the wrong size
+%     eegscan:music_scan:badInput     an input of the wrong class, NaN or Inf,
+%                                     fewer than 4 electrodes, data without
+%                                     energy, a noise covariance that is not
+%                                     symmetric positive semidefinite
+%     eegscan:music_scan:badOption    an unknown option, a bad option value,
+%                                     both 'SignalDimension' and 'Epsilon', a
+%                                     signal dimension that leaves no noise
+%     eegscan:music_scan:file         the store cannot be opened
+%     eegscan:music_scan:store        the store does not fit the call
+%     eegscan:music_scan:numeric      a lead field's SVD does not converge
+%     eegscan:music_scan:interrupted  stopped with Ctrl-C
+%     eegscan:music_scan:outOfMemory  not enough memory
+%
+%   Example: two dipoles, 32 electrodes, average-referenced data.
+%     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));
+%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a), sqrt(1 - z.^2) .* sin(a), z];
+%     [gx, gy, gz] = ndgrid(-0.06:0.01:0.06); grid = [gx(:) gy(:) gz(:)];
+%     grid = grid(sqrt(sum(grid .^ 2, 2)) < 0.065, :);
+%     L = pemrick(grid, cap);
+%     randn('state', 1); s = randn(2, 200);
+%     data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
+%     [V1, V2, info] = music_scan(L, grid, data, 'SignalDimension', 2);
+%     info.peaks(1:2)'    % 100 and 300, in some order
+%
+%   See also RAP_MUSIC, TRESSIN, SARDOVAN, LEAD_FIELD, SPHERE_HEAD.

@@ -1,0 +1,59 @@
+% RAP_MUSIC  Dipoles of recorded EEG by RAP-MUSIC or TRAP-MUSIC.
+%
+%   dipoles = rap_music(source, grid, data, nSources, Name, Value, ...)
+%
+%   Finds nSources dipoles one after another (Mosher and Leahy 1999): each
+%   step picks the grid point whose lead field, projected away from the
+%   dipoles found so far, has the largest subspace correlation with the
+%   equally projected signal subspace of the data. 'Method' 'trap' (Makela
+%   et al. 2018) truncates the projected signal subspace by one dimension per
+%   step, which keeps strongly correlated sources apart. Then all dipoles
+%   found are fitted jointly to the data by least squares. Prints nothing.
+%
+%   Inputs: source, grid and data as for music_scan (a lead-field matrix
+%   nElectrodes x 3*nPoints, a store's name, or a head struct; grid
+%   nPoints x 3; data nElectrodes x nSamples), and
+%     nSources  the number of dipoles to find, a positive whole number.
+%
+%   Options: 'Reference' ('average' default, 'none', electrode number),
+%   'NoiseCovariance' (nElectrodes x nElectrodes) and 'SignalDimension' /
+%   'Epsilon' as for music_scan, except that the default signal dimension is
+%   nSources (it must be at least nSources), and
+%     'Method'  'rap' (default) or 'trap'.
+%
+%   Output: dipoles, a 1 x nSources struct array in the order found, fields
+%     position           1 x 3, the grid point (grid's unit and frame)
+%     gridIndex          its row in grid
+%     orientation        1 x 3 unit moment direction, largest component
+%                        positive (the moment carries the sign)
+%     correlation        the subspace correlation (0..1) when it was found
+%     leadField          nElectrodes x 1 lead field of that orientation, with
+%                        the reference applied (the source's unit)
+%     moment             1 x nSamples time course: all dipoles fitted jointly
+%                        by least squares to the referenced data (generalised
+%                        least squares with 'NoiseCovariance'); in A.m when
+%                        the data are in V and the lead field in V/(A.m)
+%     explainedVariance  1 - |Y - A M|^2 / |Y|^2 of the referenced data Y by
+%                        all dipoles found (the same in every element)
+%
+%   Errors: those of music_scan with the prefix eegscan:rap_music:, and
+%     eegscan:rap_music:badInput   nSources not a positive whole number
+%     eegscan:rap_music:badOption  'Method' not 'rap' or 'trap', a signal
+%                                  dimension below nSources
+%     eegscan:rap_music:numeric    lead fields of the dipoles found that are
+%                                  linearly dependent
+%     eegscan:rap_music:inputCount fewer than 4 inputs
+%     eegscan:rap_music:outputCount more than one output
+%
+%   Example: two dipoles, 32 electrodes.
+%     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));
+%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a), sqrt(1 - z.^2) .* sin(a), z];
+%     [gx, gy, gz] = ndgrid(-0.06:0.01:0.06); grid = [gx(:) gy(:) gz(:)];
+%     grid = grid(sqrt(sum(grid .^ 2, 2)) < 0.065, :);
+%     L = pemrick(grid, cap);
+%     randn('state', 1); s = randn(2, 200);
+%     data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
+%     dipoles = rap_music(L, grid, data, 2);
+%     [dipoles.gridIndex]   % 100 and 300, in some order
+%
+%   See also MUSIC_SCAN, TRESSIN, LEAD_FIELD, SPHERE_HEAD.
