@@ -72,25 +72,22 @@
 %   V2 are those of tressin (lead fields of pemrick) and sardovan (a store)
 %   on the same electrodes, grid and data, bit for bit.
 %
-%   Errors:
-%     eegscan:music_scan:inputCount   fewer than 3 inputs
-%     eegscan:music_scan:outputCount  more than 3 outputs
-%     eegscan:music_scan:badShape     grid not nPoints x 3, data not
-%                                     nElectrodes x nSamples, a lead-field
-%                                     matrix without 3*nPoints columns, a
-%                                     noise covariance of the wrong size
-%     eegscan:music_scan:badInput     an input of the wrong class, NaN or Inf,
-%                                     fewer than 4 electrodes, data without
-%                                     energy, a noise covariance that is not
-%                                     symmetric positive semidefinite
-%     eegscan:music_scan:badOption    an unknown option, a bad option value,
-%                                     both 'SignalDimension' and 'Epsilon', a
-%                                     signal dimension that leaves no noise
-%     eegscan:music_scan:file         the store cannot be opened
-%     eegscan:music_scan:store        the store does not fit the call
-%     eegscan:music_scan:numeric      a lead field's SVD does not converge
-%     eegscan:music_scan:interrupted  stopped with Ctrl-C
-%     eegscan:music_scan:outOfMemory  not enough memory
+%   @error inputCount@ fewer than 3 inputs
+%   @error outputCount@ more than 3 outputs
+%   @error badShape@ grid not nPoints x 3; data not nElectrodes x nSamples;
+%   @+@ a lead-field matrix without 3*nPoints columns; a noise covariance of
+%   @+@ the wrong size
+%   @error badInput@ an input of the wrong class; NaN or Inf; fewer than 4
+%   @+@ electrodes; data without energy; a noise covariance that is not
+%   @+@ symmetric positive semidefinite or leaves fewer than 3 dimensions
+%   @error badOption@ both
+%   @+@ 'SignalDimension' and 'Epsilon'; a signal dimension that leaves no
+%   @+@ noise vector
+%   @error file@ the store named as the source
+%   @error store@ the data's electrodes and the grid against the store
+%   @error numeric@ a lead field's SVD does not converge
+%   @error interrupted@
+%   @error outOfMemory@
 %
 %   Example: two dipoles, 32 electrodes, average-referenced data.
 %     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));

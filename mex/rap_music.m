@@ -36,14 +36,23 @@
 %     explainedVariance  1 - |Y - A M|^2 / |Y|^2 of the referenced data Y by
 %                        all dipoles found (the same in every element)
 %
-%   Errors: those of music_scan with the prefix eegscan:rap_music:, and
-%     eegscan:rap_music:badInput   nSources not a positive whole number
-%     eegscan:rap_music:badOption  'Method' not 'rap' or 'trap', a signal
-%                                  dimension below nSources
-%     eegscan:rap_music:numeric    lead fields of the dipoles found that are
-%                                  linearly dependent
-%     eegscan:rap_music:inputCount fewer than 4 inputs
-%     eegscan:rap_music:outputCount more than one output
+%   @error inputCount@ fewer than 4 inputs
+%   @error outputCount@ more than one output
+%   @error badShape@ grid not nPoints x 3; data not nElectrodes x nSamples;
+%   @+@ a lead-field matrix without 3*nPoints columns; a noise covariance of
+%   @+@ the wrong size
+%   @error badInput@ nSources not a positive whole number; an input of the
+%   @+@ wrong class; NaN or Inf; fewer than 4 electrodes; data without energy;
+%   @+@ a noise covariance that is not symmetric positive semidefinite
+%   @error badOption@ 'Method' not
+%   @+@ 'rap' or 'trap'; both 'SignalDimension' and 'Epsilon'; a signal
+%   @+@ dimension below nSources or leaving no noise vector
+%   @error file@ the store named as the source
+%   @error store@ the data's electrodes and the grid against the store
+%   @error numeric@ a lead field's SVD does not converge; lead fields of the
+%   @+@ dipoles found that are linearly dependent
+%   @error interrupted@
+%   @error outOfMemory@
 %
 %   Example: two dipoles, 32 electrodes.
 %     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));
