@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "common/error_kind.h"
@@ -44,6 +45,12 @@ void structured_transform(const WorkingSpace& space, const MatrixView& in,
       }
     }
   }
+}
+
+std::string short_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
 }
 
 void require(bool condition, const std::string& message) {
@@ -112,11 +119,14 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
   if (info != 0) throw EegscanError(ErrorKind::numeric, "the noise covariance's eigenvalues did not converge");
 
   // dsyev orders the eigenvalues ascending.
+  // Eigenvalues are compared with the covariance's own scale, so that a
+  // covariance the reference removes entirely (rounding left) is seen as such.
   const double top = lambda[d0 - 1];
   require(top > 0.0, "the referenced noise covariance has no positive eigenvalue");
+  require(top > 1e-10 * largest, "the noise covariance leaves 0 dimensions after the reference");
   require(lambda[0] >= -1e-8 * top,
-          "the noise covariance is not positive semidefinite (eigenvalue " +
-              std::to_string(lambda[0]) + " against a largest of " + std::to_string(top) + ")");
+          "the noise covariance is not positive semidefinite (eigenvalue " + short_number(lambda[0]) +
+              " against a largest of " + short_number(top) + ")");
   int first = 0;
   while (first < d0 && lambda[first] <= 1e-10 * top) ++first;
   const int rank = d0 - first;
