@@ -28,7 +28,12 @@
 %     'Reference'        'average' (default), 'none', or an electrode number
 %                        (1-based row of the data). A reference leaves one
 %                        direction without signal; the scan works in the
-%                        nElectrodes - 1 dimensions that remain.
+%                        nElectrodes - 1 dimensions that remain. Under an
+%                        electrode reference every channel carries the
+%                        reference electrode's noise: give 'NoiseCovariance'
+%                        (eye(nElectrodes) for independent electrode noise)
+%                        to undo that; whitened, every reference gives the
+%                        same map.
 %     'NoiseCovariance'  nElectrodes x nElectrodes noise covariance (in the
 %                        data's unit squared, of raw or of referenced data):
 %                        after the reference, data and lead fields are

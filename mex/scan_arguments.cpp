@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "mex/head_argument.h"
+#include "scan/head_lead_field_source.h"
 #include "scan/matrix_lead_field_source.h"
 #include "scan/scan_error.h"
 #include "scan/store_lead_field_source.h"
@@ -147,7 +149,8 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
     storePath = char_array_text(source);
     arguments.nElectrodes = static_cast<long>(mxGetM(prhs[2]));
   } else if (mxIsStruct(source)) {
-    fail(function, ErrorKind::badInput, "head structs are not read by this build");
+    arguments.head = read_head(function, source);
+    arguments.nElectrodes = arguments.head.electrode_count();
   } else {
     require_real_double(function, source, "the lead-field matrix");
     const long rows = static_cast<long>(mxGetM(source)), columns = static_cast<long>(mxGetN(source));
@@ -168,7 +171,9 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
 
   arguments.space = working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);
-  if (!storePath.empty() || mxIsChar(source)) {
+  if (mxIsStruct(source)) {
+    arguments.source.reset(new HeadLeadFieldSource(arguments.head, arguments.grid, arguments.space));
+  } else if (mxIsChar(source)) {
     try {
       arguments.source.reset(new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints,
                                                       arguments.space));

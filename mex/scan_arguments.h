@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/matrix_view.h"
+#include "head/head_model.h"
 #include "head/reference.h"
 #include "mex/gateway.h"
 #include "scan/lead_field_source.h"
@@ -25,6 +26,7 @@ struct ScanArguments {
   int signalDimension = 0;     // 0: from epsilon
   bool epsilonGiven = false;
   std::string method = "rap";  // rap_music's 'Method'
+  HeadModel head;    // views on the head struct's fields, for a head source
   WorkingSpace space;
   std::unique_ptr<LeadFieldSource> source;
 };

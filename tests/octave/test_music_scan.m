@@ -25,6 +25,21 @@ for c = 1:rows(cases)
   assert(isequal(D1, S1) && isequal(D2, S2), 'case %d: store source differs from sardovan', c);
 end
 
+% A sphere head fitted with the centre and radius of the grid scans on their
+% electrodes: the same map to 1e-9. The electrodes' projection onto the
+% sphere rounds their last bits; V1 = 1/mu magnifies that by V1 itself, so
+% the data carry noise at 1 % here (V1 near 1e4 at the source).
+f = scan_fixture(32);
+randn('state', 5);
+f.v = f.v + 0.01 * max(abs(f.v(:))) * randn(size(f.v));
+args = f.args('');
+args{7} = f.v;
+[~, T1, T2] = evalc('tressin(args{:})');
+head = sphere_head(f.CoG', 'Centre', [0 0 0], 'Radius', 0.09);
+[H1, H2] = music_scan(head, f.R', f.v, 'Reference', 'none', 'Epsilon', f.EPSILON);
+assert(max(abs(H1 - T1) ./ abs(T1)) < 1e-9 && max(abs(H2 - T2) ./ abs(T2)) < 1e-9, ...
+       'sphere head against tressin: %g, %g', max(abs(H1 - T1) ./ abs(T1)), max(abs(H2 - T2) ./ abs(T2)));
+
 % The reference the data were recorded with does not matter: raw and
 % electrode-5-referenced data give one map under the default average
 % reference, from the matrix and from the store alike.

@@ -3,7 +3,11 @@
 % courses correlated 0.5): music_scan's first peaks and rap_music's dipoles
 % on the grid point nearest each dipole or a neighbour, orientations within
 % 10 degrees, moment amplitudes within 10 %, for each source of the lead
-% fields, each data reference and each method.
+% fields (a matrix, a store, a sphere head fitted to the electrodes), each
+% data reference and each method. An electrode reference makes the white
+% electrode noise correlated (every channel shares the reference's noise):
+% where that hurts (seed 7), the noise covariance of the raw electrodes
+% undoes it.
 
 folder = tempname(); mkdir(folder);
 cleanup = onCleanup(@() confirm_recursive_rmdir(false) || rmdir(folder, 's'));
@@ -14,7 +18,10 @@ cases = {1,    2,       'average',      {},                           'matrix';
          3,    3,       10,             {},                           'matrix';
          3,    2,       10,             {'Reference', 10},            'store';
          4,    3,       'none',         {'Method', 'trap'},           'matrix';
-         6,    3,       'average',      {'Method', 'trap', 'Reference', 1}, 'store'};
+         6,    3,       'average',      {'Method', 'trap', 'Reference', 1}, 'store';
+         5,    2,       'average',      {},                           'sphere';
+         7,    3,       10,             {'Reference', 10, 'NoiseCovariance', eye(64)}, 'sphere';
+         8,    3,       'average',      {'Method', 'trap'},           'sphere'};
 for c = 1:rows(cases)
   [seed, nDipoles, dataReference, options, kind] = cases{c, :};
   f = recorded_fixture(seed, nDipoles, dataReference);
@@ -22,6 +29,9 @@ for c = 1:rows(cases)
   if strcmp(kind, 'store')
     source = fullfile(folder, sprintf('case%d.bin', c));
     evalc('write_store_of(f.L, source)');
+  elseif strcmp(kind, 'sphere')
+    % The sphere fitted to the measured electrodes, not the simulation's.
+    source = sphere_head(f.electrodes);
   end
   what = sprintf('case %d (seed %d, %d dipoles, %s)', c, seed, nDipoles, kind);
 
