@@ -95,27 +95,36 @@ def errors(case, index, orientation=None, moment=None):
 def main():
     with tempfile.TemporaryDirectory() as folder:
         cases = octave_cases(os.path.join(folder, "cases.mat"))
-    print("| seed | dipoles | method | error mm (max) | orientation deg (max) | moment % (max) | same points as ours |")
-    print("|---|---|---|---|---|---|---|")
-    agree = total = 0
+    print("Per case, the largest error over its dipoles: position (mm) / orientation (degrees) / "
+          "moment amplitude (%).\n")
+    print("| seed | dipoles | music_scan | rap_music | rap_music trap | MNE rap_music | tressin | MNE's points are ours |")
+    print("|---|---|---|---|---|---|---|---|")
+    same_rap = same_trap = total = 0
     for case in cases:
         n = int(case.nDipoles)
         mne_index, mne_ori, mne_amp = mne_rap_music(case, n)
-        rows = [("music_scan", errors(case, case.musicPeaks, case.musicOrientation), ""),
-                ("rap_music", errors(case, case.rapIndex, case.rapOrientation, case.rapMoment), ""),
-                ("rap_music trap", errors(case, case.trapIndex, case.trapOrientation, case.trapMoment), ""),
-                ("MNE rap_music", errors(case, mne_index, mne_ori, mne_amp), None),
-                ("tressin", errors(case, case.tressinPeaks), "")]
-        same = sorted(mne_index.tolist()) == sorted(np.atleast_1d(case.rapIndex).astype(int).tolist())
-        agree += same
+        cells = [errors(case, case.musicPeaks, case.musicOrientation),
+                 errors(case, case.rapIndex, case.rapOrientation, case.rapMoment),
+                 errors(case, case.trapIndex, case.trapOrientation, case.trapMoment),
+                 errors(case, mne_index, mne_ori, mne_amp),
+                 errors(case, case.tressinPeaks)]
+        points = sorted(mne_index.tolist())
+        rap = points == sorted(np.atleast_1d(case.rapIndex).astype(int).tolist())
+        trap = points == sorted(np.atleast_1d(case.trapIndex).astype(int).tolist())
+        same_rap += rap
+        same_trap += trap
         total += 1
-        for name, e, mark in rows:
-            text = ("yes" if same else "no") if mark is None else ""
-            cell = lambda v: "-" if np.all(np.isnan(v)) else f"{np.nanmax(v):.1f}"
-            print(f"| {int(case.seed)} | {n} | {name} | {cell(e[:, 0])} | {cell(e[:, 1])} | "
-                  f"{cell(e[:, 2])} | {text} |")
-    print(f"\nMNE's rap_music picked the same grid points as ours in {agree} of {total} cases.")
 
+        def cell(e):
+            parts = ["-" if np.all(np.isnan(e[:, c])) else f"{np.nanmax(e[:, c]):.1f}" for c in range(3)]
+            while parts and parts[-1] == "-":
+                parts.pop()
+            return " / ".join(parts)
+
+        agree = ", ".join(name for name, same in (("RAP", rap), ("TRAP", trap)) if same) or "neither"
+        print(f"| {int(case.seed)} | {n} | " + " | ".join(cell(e) for e in cells) + f" | {agree} |")
+    print(f"\nMNE's rap_music picked the grid points of our RAP in {same_rap} of {total} cases "
+          f"and of our TRAP in {same_trap} of {total}.")
 
 if __name__ == "__main__":
     main()
