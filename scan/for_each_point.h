@@ -31,7 +31,7 @@ void for_each_point(LeadFieldSource& source, long dimension, MakeState&& makeSta
     std::mutex mutex;
     std::exception_ptr failure;
     long failedAt = LONG_MAX;
-    parallel_for(count, 16, [&](long begin, long end) {
+    parallel_for(count, 64, [&](long begin, long end) {
       long p = first + begin;
       try {
         auto state = makeState();
