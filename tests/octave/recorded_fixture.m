@@ -12,7 +12,9 @@ function f = recorded_fixture(seed, nDipoles, dataReference)
   % spacing, L (64 x 3n, the model of the simulation, unreferenced), data
   % (64 x 300), and the truth: position (nDipoles x 3), orientation (unit,
   % nDipoles x 3), moment (nDipoles x 300), nearest (grid row nearest each
-  % dipole).
+  % dipole). f.simulate(Ld, reference) makes the data again from another
+  % model's lead field Ld of the dipoles (64 x 3 nDipoles, unreferenced),
+  % with the same time courses and noise.
   rand('state', seed); randn('state', seed);
   f.centre = [0 0 0.04];
   f.radius = 0.09;
@@ -51,20 +53,25 @@ function f = recorded_fixture(seed, nDipoles, dataReference)
   s = s ./ std(s, 0, 2) .* (1 - 0.15 * (0:nDipoles - 1)');
   f.moment = 1e-8 * s;
   [~, Ld] = evalc('pemrick(f.position - f.centre, f.radius * direction)');
-  signal = zeros(n, nSamples);
-  for j = 1:nDipoles
-    signal = signal + Ld(:, 3 * j - 2:3 * j) * f.orientation(j, :)' * f.moment(j, :);
-  end
-  noise = randn(n, nSamples);
-  noise = noise * sqrt(mean(signal(:) .^ 2) / 10 / mean(noise(:) .^ 2));
-  f.data = signal + noise;
-  if ischar(dataReference) && strcmp(dataReference, 'average')
-    f.data = f.data - mean(f.data, 1);
-  elseif isnumeric(dataReference)
-    f.data = f.data - f.data(dataReference, :);
-  end
+  f.noise = randn(n, nSamples);
+  f.data = simulate(f, Ld, dataReference);
+  f.simulate = @(Ld, reference) simulate(f, Ld, reference);
   f.nearest = zeros(nDipoles, 1);
   for j = 1:nDipoles
     [~, f.nearest(j)] = min(sum((f.grid - f.position(j, :)) .^ 2, 2));
+  end
+end
+
+function data = simulate(f, Ld, dataReference)
+  signal = zeros(size(Ld, 1), columns(f.moment));
+  for j = 1:rows(f.position)
+    signal = signal + Ld(:, 3 * j - 2:3 * j) * f.orientation(j, :)' * f.moment(j, :);
+  end
+  noise = f.noise * sqrt(mean(signal(:) .^ 2) / 10 / mean(f.noise(:) .^ 2));
+  data = signal + noise;
+  if ischar(dataReference) && strcmp(dataReference, 'average')
+    data = data - mean(data, 1);
+  elseif isnumeric(dataReference)
+    data = data - data(dataReference, :);
   end
 end

@@ -3,12 +3,15 @@
 % courses correlated 0.5): music_scan's first peaks and rap_music's dipoles
 % on the grid point nearest each dipole or a neighbour, orientations within
 % 10 degrees, moment amplitudes within 10 %, for each source of the lead
-% fields (a matrix, a store, a sphere head fitted to the electrodes), each
-% data reference and each method. An electrode reference makes the white
+% fields (a matrix, a store, a sphere head fitted to the electrodes, a BEM
+% head with data simulated by its own lead field), each data reference and
+% each method. An electrode reference makes the white
 % electrode noise correlated (every channel shares the reference's noise):
 % where that hurts (seed 7), the noise covariance of the raw electrodes
 % undoes it.
 
+% The BEM meshes come from demo/icosphere.m, shared with the BEM demo.
+addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
 folder = tempname(); mkdir(folder);
 cleanup = onCleanup(@() confirm_recursive_rmdir(false) || rmdir(folder, 's'));
 
@@ -21,7 +24,13 @@ cases = {1,    2,       'average',      {},                           'matrix';
          6,    3,       'average',      {'Method', 'trap', 'Reference', 1}, 'store';
          5,    2,       'average',      {},                           'sphere';
          7,    3,       10,             {'Reference', 10, 'NoiseCovariance', eye(64)}, 'sphere';
-         8,    3,       'average',      {'Method', 'trap'},           'sphere'};
+         8,    3,       'average',      {'Method', 'trap'},           'sphere';
+         1,    3,       'average',      {},                           'bem';
+         9,    2,       12,             {'Method', 'trap'},           'bem'};
+if exist('bem_head', 'file') ~= 3
+  disp('test_rap_music: bem_head is not built here, the BEM cases are skipped');
+  cases(strcmp(cases(:, 5), 'bem'), :) = [];
+end
 for c = 1:rows(cases)
   [seed, nDipoles, dataReference, options, kind] = cases{c, :};
   f = recorded_fixture(seed, nDipoles, dataReference);
@@ -32,6 +41,13 @@ for c = 1:rows(cases)
   elseif strcmp(kind, 'sphere')
     % The sphere fitted to the measured electrodes, not the simulation's.
     source = sphere_head(f.electrodes);
+  elseif strcmp(kind, 'bem')
+    % Three icospheres of 1,280 triangles at the shells' radii about the
+    % sphere's centre; the data simulated with this head's own lead field.
+    [V, F] = icosphere(3, 1);
+    source = bem_head('quillet', f.centre + 0.09 * V, F, f.centre + 0.081 * V, F, ...
+                      f.centre + 0.072 * V, F, f.electrodes);
+    f.data = f.simulate(lead_field(source, f.position, 'Reference', 'none'), dataReference);
   end
   what = sprintf('case %d (seed %d, %d dipoles, %s)', c, seed, nDipoles, kind);
 
