@@ -11,6 +11,14 @@ store = fullfile(folder, 'store.bin');
 evalc('write_store_of(L, store)');
 short = fullfile(folder, 'short.bin');
 evalc('write_store_of(L(:, 1:30), short)');
+% A store whose 5th record holds NaN (written by hand: the store's layout is
+% 3 nE + 12 doubles per point).
+broken = fullfile(folder, 'broken.bin');
+copyfile(store, broken);
+fid = fopen(broken, 'r+');
+fseek(fid, 4 * (3 * 8 + 12) * 8, 'bof');
+fwrite(fid, NaN(3 * 8 + 12, 1), 'double', 0, 'ieee-le');
+fclose(fid);
 before = dir(folder);
 
 %       arguments                                               kind         message part
@@ -41,7 +49,8 @@ bad = {{L, grid},                                               'inputCount', 'a
        {L, grid, v, 'Method', 'trap'},                          'badOption',  'unknown option ''Method''';
        {fullfile(folder, 'none.bin'), grid, v},                 'file',       'no such file';
        {short, grid, v},                                        'store',      'does not fit';
-       {store, grid, v(1:7, :)},                                'store',      'does not fit'};
+       {store, grid, v(1:7, :)},                                'store',      'does not fit';
+       {broken, grid, v},                                       'numeric',    'SVDCMP'};
 for k = 1:rows(bad)
   args = bad{k, 1};
   expect_error(@() music_scan(args{:}), ['eegscan:music_scan:' bad{k, 2}]);
@@ -53,6 +62,10 @@ for k = 1:rows(bad)
   end
 end
 expect_error(@() call_with_outputs(4, @music_scan, L, grid, v), 'eegscan:music_scan:outputCount');
+% Read as stored (no reference), the broken record gives NaN at its point
+% only, as sardovan does; rebuilt for the reference, its SVD fails.
+V1 = music_scan(broken, grid, v, 'Reference', 'none', 'Epsilon', 0.9);
+assert(isnan(V1(5)) && ~any(isnan(V1([1:4 6:end]))), 'NaN record');
 
 % rap_music: its own arguments, then a few of the shared ones.
 rapBad = {{L, grid, v},                                  'inputCount';
