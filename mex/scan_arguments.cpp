@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "mex/head_argument.h"
+#include "mex/name_value_options.h"
+#include "mex/points_argument.h"
 #include "scan/head_lead_field_source.h"
 #include "scan/matrix_lead_field_source.h"
 #include "scan/scan_error.h"
@@ -35,15 +37,8 @@ bool all_finite(const mxArray* a) {
 bool is_real_scalar(const mxArray* a) { return is_real_double(a) && mxGetNumberOfElements(a) == 1; }
 
 void read_grid(const char* function, const mxArray* grid, ScanArguments& arguments) {
-  require_real_double(function, grid, "the grid");
-  if (mxGetNumberOfDimensions(grid) != 2 || mxGetN(grid) != 3 || mxGetM(grid) == 0) {
-    const bool transposed = mxGetNumberOfDimensions(grid) == 2 && mxGetM(grid) == 3;
-    fail(function, ErrorKind::badShape,
-         "the grid must be nPoints x 3, one point per row; it is " + size_text(grid) +
-             (transposed ? " (transpose it)" : ""));
-  }
-  if (!all_finite(grid)) fail(function, ErrorKind::badInput, "the grid holds NaN or Inf");
-  arguments.grid = matrix_view(static_cast<const double*>(mxGetPr(grid)), static_cast<long>(mxGetM(grid)), 3);
+  arguments.grid = points_argument(function, grid, "the grid", true);
+  if (arguments.grid.rows == 0) fail(function, ErrorKind::badShape, "the grid holds no point");
 }
 
 void read_data(const char* function, const mxArray* data, long nElectrodes,
@@ -87,14 +82,12 @@ void read_reference(const char* function, const mxArray* value, ScanArguments& a
 
 void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
                   bool methodOption, ScanArguments& arguments) {
-  if ((nrhs - firstOption) % 2 != 0) {
-    fail(function, ErrorKind::badOption, "options come in name-value pairs");
-  }
   bool dimensionGiven = false;
-  for (int k = firstOption; k < nrhs; k += 2) {
-    if (!mxIsChar(prhs[k])) fail(function, ErrorKind::badOption, "an option name must be text");
-    const std::string name = lower(char_array_text(prhs[k]));
-    const mxArray* value = prhs[k + 1];
+  const char* known = methodOption
+                          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Method'"
+                          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon'";
+  read_name_value_options(function, nrhs, prhs, firstOption, known,
+                          [&](const std::string& name, const mxArray* value) {
     if (name == "reference") {
       read_reference(function, value, arguments);
     } else if (name == "noisecovariance") {
@@ -126,11 +119,10 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
       }
       arguments.method = method;
     } else {
-      fail(function, ErrorKind::badOption,
-           "unknown option '" + char_array_text(prhs[k]) + "'; the options are 'Reference', " +
-               "'NoiseCovariance', 'SignalDimension', 'Epsilon'" + (methodOption ? ", 'Method'" : ""));
+      return false;
     }
-  }
+    return true;
+  });
   if (dimensionGiven && arguments.epsilonGiven) {
     fail(function, ErrorKind::badOption, "give 'SignalDimension' or 'Epsilon', not both");
   }

@@ -23,7 +23,7 @@ before = dir(folder);
 
 %       arguments                                               kind         message part
 bad = {{L, grid},                                               'inputCount', 'at least 3 inputs';
-       {L, grid', v},                                           'badShape',   'nPoints x 3, one point per row; it is 3 x 100 (transpose it)';
+       {L, grid', v},                                           'badShape',   'n x 3, one point per row; it is 3 x 100 (transpose it)';
        {L, grid, v'},                                           'badShape',   '8 rows, one per electrode, one column per sample); they are 40 x 8 (transpose them)';
        {L', grid, v},                                           'badShape',   'nElectrodes x 3*nPoints (300 columns';
        {L(:, 1:end - 1), grid, v},                              'badShape',   '300 columns';
@@ -37,9 +37,9 @@ bad = {{L, grid},                                               'inputCount', 'a
        {L, grid, v, 'NoiseCovariance', -eye(8)},                'badInput',   'no positive eigenvalue';
        {L, grid, v, 'NoiseCovariance', diag([1 1 1 -1 1 1 1 1])}, 'badInput', 'not positive semidefinite';
        {L, grid, v, 'NoiseCovariance', ones(8)},                'badInput',   'leaves 0 dimensions';
-       {L, grid, v, 'Reference'},                               'badOption',  'name-value pairs';
+       {L, grid, v, 'Reference'},                               'badOption',  'needs a value';
        {L, grid, v, 'Colour', 1},                               'badOption',  'unknown option ''Colour''';
-       {L, grid, v, 3, 1},                                      'badOption',  'must be text';
+       {L, grid, v, 3, 1},                                      'badOption',  'must be an option name';
        {L, grid, v, 'Reference', 9},                            'badOption',  'electrode number from 1 to 8';
        {L, grid, v, 'Reference', 'left'},                       'badOption',  '''average'', ''none''';
        {L, grid, v, 'SignalDimension', 1.5},                    'badOption',  'positive whole number';
