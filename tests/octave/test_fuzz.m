@@ -138,6 +138,10 @@ function functions = function_table()
   if exist('bem_head', 'file') == 3
     functions(end + 1) = head('bem_head', 8, 1, @valid_bem_head, false);
   end
+  if exist('music_scan', 'file') == 3
+    functions(end + 1) = head('music_scan', 5, 3, @valid_music_scan, false);
+    functions(end + 1) = head('rap_music', 6, 1, @valid_rap_music, false);
+  end
 end
 
 function context = make_context(root, work)
@@ -470,4 +474,33 @@ function args = valid_write_lead_field_store(context)
   names = {'a.store', 'b.store', 'old.store'};
   L = randn(pick([3 6]), 3 * pick([0 5]));
   args = {names{pick(numel(names))}, L};
+end
+
+function args = valid_recorded_scan(context)
+  % A lead-field source (a matrix, a store of the context or a sphere head),
+  % a grid, data and one option pair.
+  nSensors = context.sensorCounts(pick(numel(context.sensorCounts)));
+  problem = scan_problem(nSensors, context.maxPoints);
+  grid = problem.R';
+  switch pick(3)
+    case 1
+      [~, source] = evalc('pemrick(grid, problem.CoG(:, problem.sIndex)'')');
+    case 2
+      source = context.stores{nSensors};
+    otherwise
+      source = sphere_head(problem.CoG(:, problem.sIndex)', 'Centre', [0 0 0]);
+  end
+  options = {{'Reference', 'none'}, {'Reference', pick(nSensors)}, ...
+             {'NoiseCovariance', eye(nSensors)}, {'SignalDimension', pick(3)}, ...
+             {'Epsilon', problem.EPSILON}};
+  args = [{source, grid, problem.v}, options{pick(numel(options))}];
+end
+
+function args = valid_music_scan(context)
+  args = valid_recorded_scan(context);
+end
+
+function args = valid_rap_music(context)
+  args = valid_recorded_scan(context);
+  args = [args(1:3), {pick(3)}, args(4:end)];
 end
