@@ -71,7 +71,9 @@
 %                            each point attains V1 (largest component positive)
 %           peaks            grid rows of the local maxima of V1 over the
 %                            lattice of the grid (its spacing inferred from the
-%                            points; 26 neighbours), largest V1 first (column)
+%                            points; 26 neighbours; off a lattice, the points
+%                            within 1.5 mean spacings), largest V1 first
+%                            (column)
 %
 %   With 'Reference' 'none', no 'NoiseCovariance' and 'Epsilon' given, V1 and
 %   V2 are those of tressin (lead fields of pemrick) and sardovan (a store)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -26,11 +27,18 @@ Axis infer_axis(const MatrixView& grid, int column, double tolerance) {
   return axis;
 }
 
-long long node_key(long long i, long long j, long long k) {
-  // 21 bits per axis: lattices of up to two million nodes a side.
-  const long long offset = 1LL << 20;
-  return ((i + offset) << 42) | ((j + offset) << 21) | (k + offset);
-}
+struct Node {
+  long long i, j, k;
+  bool operator==(const Node& other) const { return i == other.i && j == other.j && k == other.k; }
+};
+
+struct NodeHash {
+  std::size_t operator()(const Node& n) const {
+    std::size_t h = std::hash<long long>()(n.i);
+    h = h * 1000003u ^ std::hash<long long>()(n.j);
+    return h * 1000003u ^ std::hash<long long>()(n.k);
+  }
+};
 
 }  // namespace
 
@@ -50,15 +58,40 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
   const double tolerance = 1e-9 * extent;
   Axis axes[3];
   for (int c = 0; c < 3; ++c) axes[c] = infer_axis(grid, c, tolerance);
+  bool onLattice = true;
+  for (long p = 0; p < n && onLattice; ++p) {
+    for (int c = 0; c < 3; ++c) {
+      const double index = (grid(p, c) - axes[c].origin) / axes[c].spacing;
+      if (!(std::fabs(index - std::round(index)) < 1e-3)) onLattice = false;
+    }
+  }
+  // Off a lattice, the neighbours of a point are the points within 1.5 times
+  // the mean spacing (the edge of the grid's box over the cube root of the
+  // point count), found through cells of that size.
+  double radius = 0.0;
+  if (!onLattice) {
+    double volume = 1.0;
+    for (int c = 0; c < 3; ++c) {
+      double low = grid(0, c), high = grid(0, c);
+      for (long i = 1; i < n; ++i) {
+        low = std::min(low, grid(i, c));
+        high = std::max(high, grid(i, c));
+      }
+      volume *= std::max(high - low, tolerance > 0.0 ? tolerance : 1.0);
+    }
+    radius = 1.5 * std::cbrt(volume / static_cast<double>(n));
+    for (Axis& axis : axes) axis.spacing = radius;
+  }
 
   std::vector<long long> node(3 * static_cast<std::size_t>(n));
-  std::unordered_map<long long, long> rowOfNode;
-  rowOfNode.reserve(static_cast<std::size_t>(n) * 2);
+  std::unordered_multimap<Node, long, NodeHash> pointsOfNode;
+  pointsOfNode.reserve(static_cast<std::size_t>(n) * 2);
   for (long p = 0; p < n; ++p) {
     for (int c = 0; c < 3; ++c) {
-      node[3 * p + c] = std::llround((grid(p, c) - axes[c].origin) / axes[c].spacing);
+      const double index = std::min((grid(p, c) - axes[c].origin) / axes[c].spacing, 1e15);
+      node[3 * p + c] = onLattice ? std::llround(index) : static_cast<long long>(std::floor(index));
     }
-    rowOfNode.emplace(node_key(node[3 * p], node[3 * p + 1], node[3 * p + 2]), p);
+    pointsOfNode.emplace(Node{node[3 * p], node[3 * p + 1], node[3 * p + 2]}, p);
   }
 
   for (long p = 0; p < n; ++p) {
@@ -68,13 +101,19 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
     for (int di = -1; di <= 1 && peak; ++di) {
       for (int dj = -1; dj <= 1 && peak; ++dj) {
         for (int dk = -1; dk <= 1 && peak; ++dk) {
-          if (di == 0 && dj == 0 && dk == 0) continue;
-          const auto found = rowOfNode.find(
-              node_key(node[3 * p] + di, node[3 * p + 1] + dj, node[3 * p + 2] + dk));
-          if (found == rowOfNode.end()) continue;
-          const long q = found->second;
-          const double other = values[q];
-          if (other > value || (other == value && q < p)) peak = false;
+          const auto range =
+              pointsOfNode.equal_range(Node{node[3 * p] + di, node[3 * p + 1] + dj, node[3 * p + 2] + dk});
+          for (auto it = range.first; it != range.second && peak; ++it) {
+            const long q = it->second;
+            if (q == p) continue;
+            if (!onLattice) {
+              const double dx = grid(q, 0) - grid(p, 0), dy = grid(q, 1) - grid(p, 1),
+                           dz = grid(q, 2) - grid(p, 2);
+              if (dx * dx + dy * dy + dz * dz > radius * radius) continue;
+            }
+            const double other = values[q];
+            if (other > value || (other == value && q < p)) peak = false;
+          }
         }
       }
     }

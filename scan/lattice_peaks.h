@@ -6,8 +6,10 @@
 // nearest lattice node. A point is a peak when its value is not NaN and at
 // least that of each of its up to 26 lattice neighbours present in the grid,
 // and strictly greater than those that come before it in the grid (so a
-// plateau yields one peak, its first point). Grids that are not on a lattice
-// still work but see fewer neighbours.
+// plateau yields one peak, its first point). A grid that is not on such a
+// lattice (a node further than 1e-3 spacings from some point) takes as
+// neighbours of each point the points within 1.5 times its mean spacing (the
+// edge of its bounding box over the cube root of the point count).
 //
 // Inputs:
 //   grid    nPoints x 3 points

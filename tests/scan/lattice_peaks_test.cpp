@@ -83,3 +83,31 @@ TEST(LatticePeaks, OrderOfGridRowsDoesNotMatter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LatticePeaks, ScatteredGridUsesNeighboursWithinTheMeanSpacing) {
+  // 400 points scattered in a unit cube, one smooth bump: one peak, at the
+  // point nearest the bump's centre.
+  std::vector<double> points(3 * 400), values(400);
+  unsigned state = 12345;
+  auto uniform = [&] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) / 16777216.0;
+  };
+  long nearest = 0;
+  double best = 1e9;
+  for (long p = 0; p < 400; ++p) {
+    for (int c = 0; c < 3; ++c) points[p + 400 * c] = uniform();
+    const double dx = points[p] - 0.4, dy = points[p + 400] - 0.5, dz = points[p + 800] - 0.6;
+    const double d2 = dx * dx + dy * dy + dz * dz;
+    values[p] = -d2;
+    if (d2 < best) best = d2, nearest = p;
+  }
+  const std::vector<long> peaks = lattice_peaks(matrix_view(static_cast<const double*>(points.data()), 400, 3), values.data());
+  ASSERT_FALSE(peaks.empty());
+  EXPECT_EQ(peaks[0], nearest);
+  EXPECT_LE(peaks.size(), 8u) << "a smooth bump over scattered points gives few peaks";
+}
+
+}  // namespace
