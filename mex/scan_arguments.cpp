@@ -139,6 +139,8 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   if (mxIsChar(source)) {
     require_char_row(function, source, "the store name");
     storePath = char_array_text(source);
+    // A store records no electrode count: the data's rows give it, and the
+    // store's size is checked against them.
     arguments.nElectrodes = static_cast<long>(mxGetM(prhs[2]));
   } else if (mxIsStruct(source)) {
     arguments.head = read_head(function, source);
@@ -152,7 +154,9 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
                " columns for the " + std::to_string(nPoints) + " grid points); it is " +
                size_text(source) + (rows == 3 * nPoints ? " (transpose it)" : ""));
     }
-    if (!all_finite(source)) fail(function, ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
+    if (!all_finite(source)) {
+      fail(function, ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
+    }
     arguments.nElectrodes = rows;
   }
   if (arguments.nElectrodes < 4) {
@@ -162,7 +166,8 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   read_data(function, prhs[2], arguments.nElectrodes, arguments);
   read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
 
-  arguments.space = working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);
+  arguments.space =
+      working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);
   if (mxIsStruct(source)) {
     arguments.source.reset(new HeadLeadFieldSource(arguments.head, arguments.grid, arguments.space));
   } else if (mxIsChar(source)) {
@@ -173,8 +178,9 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
       fail(function, error.kind(), error.what());
     }
   } else {
-    arguments.source.reset(new MatrixLeadFieldSource(
-        matrix_view(static_cast<const double*>(mxGetPr(source)), arguments.nElectrodes, 3 * nPoints), arguments.space));
+    const MatrixView leadField =
+        matrix_view(static_cast<const double*>(mxGetPr(source)), arguments.nElectrodes, 3 * nPoints);
+    arguments.source.reset(new MatrixLeadFieldSource(leadField, arguments.space));
   }
 }
 

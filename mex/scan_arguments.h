@@ -33,7 +33,9 @@ struct ScanArguments {
 
 // Reads source, grid and data (prhs[0..2]) and the name-value pairs from
 // prhs[firstOption] on; `methodOption` says whether 'Method' is accepted.
-// Builds the working space and the source. Throws GatewayError.
+// Builds the working space and the source. Throws GatewayError. The source
+// refers to arguments.space, .head and .grid: keep `arguments` where it is
+// while the source is used.
 void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
                          bool methodOption, ScanArguments& arguments);
 
