@@ -35,6 +35,8 @@ CASES = [
     ("bem_matrices", "bem_matrices('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3})", [2.0, 20.0, 60.0]),
     ("bem_head", "bem_head('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3}, 1.05 * V{1}(1:64, :))",
      [2.0, 20.0, 60.0]),
+    ("music_scan", "music_scan(head, big', f.v)", [1.0]),
+    ("rap_music", "rap_music(head, big', f.v, 2)", [1.0, 6.0]),
 ]
 
 
@@ -47,6 +49,7 @@ def main():
         session.send("f = scan_fixture(128); rand('state', 7); big = 0.06 * (rand(3, 150000) - 0.5);"
                      " store = fullfile(pwd, 'big.store'); other = fullfile(pwd, 'other.store');"
                      " for k = 1:3, [V{k}, F{k}] = icosphere(4, 0.09 * (1.1 - 0.1 * k)); end;"
+                     " head = sphere_head(f.CoG', 'Centre', [0 0 0], 'Radius', 0.09);"
                      " t0 = tic; evalc('karvelo" + SCAN % "store" + "'); " + mark("READY", "toc(t0)"))
         ready = session.expect(r"MKREADY ([\d.]+)", 600)
         print("karvelo of 150,000 points uninterrupted: %s s" % ready.group(1).decode())
