@@ -50,10 +50,10 @@
 %                        Default: 'Epsilon' 0.999. On simulated 64-electrode
 %                        data at 10 dB SNR with 2 or 3 sources correlated 0.5,
 %                        0.999 kept every source and no noise vector in every
-%                        case tried, while 0.99 dropped the weaker of
-%                        correlated sources in a third of them and shares
-%                        above 0.9999 let noise vectors in. info.shares shows
-%                        the choice; set 'SignalDimension' to override it.
+%                        case tried (24), while 0.99 left out one or two
+%                        sources in 10 of them and 0.9999 let 14 to 28 noise
+%                        vectors in. info.shares shows the choice; set
+%                        'SignalDimension' to override it.
 %     Give 'SignalDimension' or 'Epsilon', not both.
 %
 %   Outputs:
