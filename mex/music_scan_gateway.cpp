@@ -19,7 +19,7 @@ namespace {
 const char* const kFunction = "music_scan";
 // tressin's measure, at a share that in simulated 64-electrode data at 10 dB
 // keeps two or three correlated sources and no noise vector, where 0.99
-// drops the weaker of correlated sources (see the help text).
+// leaves sources out and 0.9999 lets noise vectors in (see the help text).
 constexpr double kDefaultEpsilon = 0.999;
 
 mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
