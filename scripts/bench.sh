@@ -27,6 +27,8 @@ echo
 echo "== bem_head and the BEM lead field of 10,000 points (median of 3)"
 "$bench/bem_head_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E "Benchmark|median"
+
+echo
 echo "== scans of recorded data against tressin on the same grid (median of 3)"
 "$bench/recorded_scan_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_display_aggregates_only=true 2>/dev/null | grep -E "Benchmark|median"
