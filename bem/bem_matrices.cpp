@@ -1,6 +1,7 @@
 #include "bem/bem_matrices.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
@@ -15,10 +16,17 @@ constexpr double kTwoPi = 6.283185307179586;
 // four significant digits: the mesh, not the arithmetic, is at fault.
 constexpr double kMinReciprocalCondition = 1e-12;
 
+[[noreturn]] void singular(const char* matrix) {
+  throw EegscanError(ErrorKind::singular,
+                     std::string(matrix) +
+                         " is singular to working precision; check that the surfaces neither "
+                         "touch nor cross");
+}
+
 }  // namespace
 
-BemMatricesStatus bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
-                               int nSurfaces, Point3* CoG, double* B, double* B3, int nThreads) {
+void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
+                  Point3* CoG, double* B, double* B3, int nThreads) {
   const double* sigma = conductivityProfile;
 
   std::ptrdiff_t N = 0;
@@ -84,12 +92,11 @@ BemMatricesStatus bem_matrices(const double* conductivityProfile, const HeadSurf
   // Written as !(x >= limit) so that a NaN estimate counts as singular too.
   if (!(invert_matrix(B3, static_cast<int>(K), kMinReciprocalCondition) >=
         kMinReciprocalCondition)) {
-    return BemMatricesStatus::singularB3;
+    singular("the matrix B3");
   }
   interruption_point();
   if (!(invert_matrix(B, static_cast<int>(N), kMinReciprocalCondition) >=
         kMinReciprocalCondition)) {
-    return BemMatricesStatus::singularB;
+    singular("the system matrix B");
   }
-  return BemMatricesStatus::ok;
 }

@@ -31,11 +31,12 @@
 //   B        N x N doubles, column-major
 //   B3       K x K doubles, column-major, K = triangles of the innermost
 //            surface
-//   returns  ok, or which system matrix is singular to working precision
-//            (B and B3 then hold no result)
+//
+// Errors: throws EegscanError of kind singular when a system matrix is
+// singular to working precision (B and B3 then hold no result), and
+// std::bad_alloc when the work arrays cannot be obtained.
 //
 // Memory: B is the only N x N array; the work arrays hold 4 * N points.
-// Throws std::bad_alloc when they cannot be obtained.
 //
 // Stopping: throws EegscanError(interrupted) when the user stops the call,
 // noticed within a few milliseconds during the solid angles and before each
@@ -44,9 +45,8 @@
 #pragma once
 
 #include "bem/head_surface.h"
+#include "common/error_kind.h"
 #include "common/point3.h"
 
-enum class BemMatricesStatus { ok, singularB, singularB3 };
-
-BemMatricesStatus bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
-                               int nSurfaces, Point3* CoG, double* B, double* B3, int nThreads);
+void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
+                  Point3* CoG, double* B, double* B3, int nThreads);

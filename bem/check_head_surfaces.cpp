@@ -32,11 +32,11 @@ std::string point_text(const Point3& p) {
 std::string name(int surface) { return "surface " + std::to_string(surface + 1); }
 std::string one_based(int index) { return std::to_string(index + 1); }
 
-SurfaceProblem problem(SurfaceProblemKind kind, const std::string& message) {
-  return {kind, message};
+[[noreturn]] void problem(ErrorKind kind, const std::string& message) {
+  throw EegscanError(kind, message);
 }
 
-SurfaceProblem find_degenerate_triangle(const HeadSurface& surface, int s) {
+void find_degenerate_triangle(const HeadSurface& surface, int s) {
   for (int t = 0; t < surface.nTriangles; ++t) {
     const int* corner = surface.triangles + 3 * t;
     const Point3& a = surface.vertices[corner[0]];
@@ -52,18 +52,17 @@ SurfaceProblem find_degenerate_triangle(const HeadSurface& surface, int s) {
     // Corners exactly on one line still leave rounding of the order of
     // 1e-16 times that square, far below the limit.
     if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared) {
-      return problem(SurfaceProblemKind::degenerateTriangle,
+      problem(ErrorKind::degenerateTriangle,
                      "triangle " + one_based(t) + " of " + name(s) + " (vertices " +
                          one_based(corner[0]) + ", " + one_based(corner[1]) + ", " +
                          one_based(corner[2]) + ") has zero area");
     }
   }
-  return problem(SurfaceProblemKind::none, "");
-}
+  }
 
 // Every edge of a closed, consistently oriented surface belongs to exactly
 // two triangles, which run it in opposite directions.
-SurfaceProblem find_edge_problem(const HeadSurface& surface, int s) {
+void find_edge_problem(const HeadSurface& surface, int s) {
   struct Edge {
     int low, high;  // vertex numbers, low < high
     bool forward;   // the triangle runs it from low to high
@@ -97,13 +96,13 @@ SurfaceProblem find_edge_problem(const HeadSurface& surface, int s) {
       for (std::size_t k = first; k < last; ++k) {
         triangles += (k == first ? "" : ", ") + one_based(edges[k].triangle);
       }
-      return problem(SurfaceProblemKind::notClosed,
+      problem(ErrorKind::notClosed,
                      edgeText + " belongs to " + std::to_string(last - first) +
                          (last - first == 1 ? " triangle (" : " triangles (") + triangles +
                          "); on a closed surface every edge belongs to exactly two");
     }
     if (edges[first].forward == edges[first + 1].forward) {
-      return problem(SurfaceProblemKind::badOrientation,
+      problem(ErrorKind::badOrientation,
                      "triangles " + one_based(edges[first].triangle) + " and " +
                          one_based(edges[first + 1].triangle) + " of " + name(s) +
                          " are oriented in opposite senses (both run " + edgeText +
@@ -111,14 +110,13 @@ SurfaceProblem find_edge_problem(const HeadSurface& surface, int s) {
     }
     first = last;
   }
-  return problem(SurfaceProblemKind::none, "");
-}
+  }
 
 // Six times the enclosed volume (the divergence theorem over the
 // triangles), positive for an outward surface. Taking the corners relative
 // to the first vertex keeps the terms small where the surface lies far
 // from the origin.
-SurfaceProblem find_volume_problem(const HeadSurface& surface, int s) {
+void find_volume_problem(const HeadSurface& surface, int s) {
   const Point3& origin = surface.vertices[surface.triangles[0]];
   double volume6 = 0.0;
   Point3 low = origin;
@@ -137,16 +135,15 @@ SurfaceProblem find_volume_problem(const HeadSurface& surface, int s) {
   }
   const double extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
   if (std::fabs(volume6) <= 1e-12 * extent * extent * extent) {
-    return problem(SurfaceProblemKind::degenerateSurface, name(s) + " encloses no volume");
+    problem(ErrorKind::degenerateSurface, name(s) + " encloses no volume");
   }
   if (volume6 < 0.0) {
-    return problem(SurfaceProblemKind::inwardSurface,
+    problem(ErrorKind::inwardSurface,
                    "the triangles of " + name(s) +
                        " face inward (their solid angles seen from inside sum to -4*pi, not "
                        "4*pi); reverse the order of the corners of every triangle");
   }
-  return problem(SurfaceProblemKind::none, "");
-}
+  }
 
 std::vector<bool> used_vertices(const HeadSurface& surface) {
   std::vector<bool> used(static_cast<std::size_t>(surface.nVertices), false);
@@ -158,11 +155,11 @@ std::vector<bool> used_vertices(const HeadSurface& surface) {
 // surface s inside it. The thresholds sit halfway between the exact totals
 // 4*pi (inside) and 2*pi (on the surface), and between 2*pi and 0 (outside),
 // so rounding cannot tip them and touching counts as not nested.
-SurfaceProblem find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s) {
+void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s) {
   const std::vector<bool> innerUsed = used_vertices(inner);
   for (int v = 0; v < inner.nVertices; ++v) {
     if (innerUsed[v] && !(surface_solid_angle(inner.vertices[v], outer) > 3.0 * kPi)) {
-      return problem(SurfaceProblemKind::notNested,
+      problem(ErrorKind::notNested,
                      "vertex " + one_based(v) + " of " + name(s + 1) + " at " +
                          point_text(inner.vertices[v]) + " is not inside " + name(s) +
                          "; the surfaces go from the outermost to the innermost, each "
@@ -172,31 +169,23 @@ SurfaceProblem find_nesting_problem(const HeadSurface& outer, const HeadSurface&
   const std::vector<bool> outerUsed = used_vertices(outer);
   for (int v = 0; v < outer.nVertices; ++v) {
     if (outerUsed[v] && !(surface_solid_angle(outer.vertices[v], inner) < kPi)) {
-      return problem(SurfaceProblemKind::notNested,
+      problem(ErrorKind::notNested,
                      "vertex " + one_based(v) + " of " + name(s) + " at " +
                          point_text(outer.vertices[v]) + " is not outside " + name(s + 1) +
                          ": the two surfaces cross or touch");
     }
   }
-  return problem(SurfaceProblemKind::none, "");
-}
+  }
 
 }  // namespace
 
-SurfaceProblem check_head_surfaces(const HeadSurface* surfaces, int nSurfaces) {
+void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces) {
   for (int s = 0; s < nSurfaces; ++s) {
     const HeadSurface& surface = surfaces[s];
-    if (surface.nTriangles == 0) {
-      return problem(SurfaceProblemKind::notClosed, name(s) + " has no triangles");
-    }
-    for (auto find : {find_degenerate_triangle, find_edge_problem, find_volume_problem}) {
-      SurfaceProblem found = find(surface, s);
-      if (found.kind != SurfaceProblemKind::none) return found;
-    }
+    if (surface.nTriangles == 0) problem(ErrorKind::notClosed, name(s) + " has no triangles");
+    find_degenerate_triangle(surface, s);
+    find_edge_problem(surface, s);
+    find_volume_problem(surface, s);
   }
-  for (int s = 0; s + 1 < nSurfaces; ++s) {
-    SurfaceProblem found = find_nesting_problem(surfaces[s], surfaces[s + 1], s);
-    if (found.kind != SurfaceProblemKind::none) return found;
-  }
-  return problem(SurfaceProblemKind::none, "");
+  for (int s = 0; s + 1 < nSurfaces; ++s) find_nesting_problem(surfaces[s], surfaces[s + 1], s);
 }

@@ -1,7 +1,8 @@
 // Checks that a set of triangulated surfaces can carry a BEM head model:
 // every triangle has an area, every surface is closed and oriented outward,
-// and each surface lies inside the one before it. Reports the first problem
-// found, in this order of checks, surface by surface from the outermost:
+// and each surface lies inside the one before it. Throws EegscanError for
+// the first problem found, with its kind (common/error_kind.h), in this
+// order of checks, surface by surface from the outermost:
 //
 //   degenerateTriangle  a triangle of zero area (a repeated corner, or
 //                       corners on one line to within 1e-12 of its longest
@@ -23,27 +24,11 @@
 //              lie in 0 .. nVertices - 1 (not checked here)
 //   nSurfaces  number of surfaces
 // Outputs:
-//   the kind of the first problem (none when all is well) and a message
-//   that names the surface, triangles and vertices counted from 1
+//   none; returns when all is well, otherwise throws EegscanError whose
+//   message names the surface, triangles and vertices counted from 1
 #pragma once
 
-#include <string>
-
 #include "bem/head_surface.h"
+#include "common/error_kind.h"
 
-enum class SurfaceProblemKind {
-  none,
-  degenerateTriangle,
-  notClosed,
-  badOrientation,
-  inwardSurface,
-  degenerateSurface,
-  notNested
-};
-
-struct SurfaceProblem {
-  SurfaceProblemKind kind;
-  std::string message;
-};
-
-SurfaceProblem check_head_surfaces(const HeadSurface* surfaces, int nSurfaces);
+void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces);

@@ -31,7 +31,7 @@ const char* const kUsage = "Usage : W=quillet(r,sIndex,CoG,Triangles,B,B3);";
 constexpr int kSurfaces = 3;
 
 [[noreturn]] void bad_input(const std::string& message) {
-  eegscan::fail(kName, "badInput", message);
+  eegscan::fail(kName, ErrorKind::badInput, message);
 }
 
 // The first three values of Triangles, truncated toward zero. A count that
@@ -66,7 +66,7 @@ void check_sensor_rows(const double* sIndex, std::size_t nSensors, long bRows) {
 
 void mexFunction(int /*nlhs*/, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
-    if (nrhs != 6) eegscan::fail(kName, "usage", kUsage);
+    if (nrhs != 6) eegscan::fail(kName, ErrorKind::usage, kUsage);
 
     const char* const names[6] = {"r", "sIndex", "CoG", "Triangles", "B", "B3"};
     for (int a = 0; a < 6; ++a) eegscan::require_real_double(kName, prhs[a], names[a]);

@@ -29,7 +29,7 @@ constexpr int kSurfaces = 3;
 constexpr long kMaxTriangles = 46340;
 
 [[noreturn]] void bad_input(const std::string& message) {
-  eegscan::fail(kName, "badInput", message);
+  eegscan::fail(kName, ErrorKind::badInput, message);
 }
 
 const double* select_profile(const mxArray* profileArg) {
@@ -81,7 +81,7 @@ std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVer
     for (std::size_t k = 0; k < 3; ++k) {
       const double value = values[t + k * m];
       if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
-        eegscan::fail(kName, "badIndex",
+        eegscan::fail(kName, ErrorKind::badIndex,
                       name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
                           eegscan::number_text(value) + " is not a vertex number of V" +
                           std::to_string(s + 1) + " (a whole number from 1 to " +
@@ -93,24 +93,11 @@ std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVer
   return triangles;
 }
 
-const char* problem_identifier(SurfaceProblemKind kind) {
-  switch (kind) {
-    case SurfaceProblemKind::degenerateTriangle: return "degenerateTriangle";
-    case SurfaceProblemKind::notClosed: return "notClosed";
-    case SurfaceProblemKind::badOrientation: return "badOrientation";
-    case SurfaceProblemKind::inwardSurface: return "inwardSurface";
-    case SurfaceProblemKind::degenerateSurface: return "degenerateSurface";
-    case SurfaceProblemKind::notNested: return "notNested";
-    case SurfaceProblemKind::none: break;
-  }
-  return "badInput";
-}
-
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
-    if (nrhs != 7 || nlhs > 4) eegscan::fail(kName, "usage", kUsage);
+    if (nrhs != 7 || nlhs > 4) eegscan::fail(kName, ErrorKind::usage, kUsage);
 
     const double* profile = select_profile(prhs[0]);
     std::vector<Point3> vertices[kSurfaces];
@@ -125,14 +112,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       N += surfaces[s].nTriangles;
     }
     if (N > kMaxTriangles) {
-      eegscan::fail(kName, "tooLarge",
+      eegscan::fail(kName, ErrorKind::tooLarge,
                     "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
                         std::to_string(kMaxTriangles) + " fit one N x N matrix B");
     }
-    const SurfaceProblem problem = check_head_surfaces(surfaces, kSurfaces);
-    if (problem.kind != SurfaceProblemKind::none) {
-      eegscan::fail(kName, problem_identifier(problem.kind), problem.message);
-    }
+    check_head_surfaces(surfaces, kSurfaces);
 
     // Every argument is valid from here on.
     const long K = surfaces[kSurfaces - 1].nTriangles;
@@ -140,16 +124,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mxArray* B3 = mxCreateDoubleMatrix(K, K, mxREAL);
     mxArray* CoG = mxCreateDoubleMatrix(3, N, mxREAL);
     mxArray* Triangles = mxCreateDoubleMatrix(1, kSurfaces, mxREAL);
-    const BemMatricesStatus status =
-        bem_matrices(profile, surfaces, kSurfaces, reinterpret_cast<Point3*>(mxGetPr(CoG)),
-                     mxGetPr(B), mxGetPr(B3), 0);
-    if (status != BemMatricesStatus::ok) {
-      eegscan::fail(kName, "singular",
-                    std::string(status == BemMatricesStatus::singularB ? "the system matrix B"
-                                                                       : "the matrix B3") +
-                        " is singular to working precision; check that the surfaces neither "
-                        "touch nor cross");
-    }
+    bem_matrices(profile, surfaces, kSurfaces, reinterpret_cast<Point3*>(mxGetPr(CoG)),
+                 mxGetPr(B), mxGetPr(B3), 0);
     for (int s = 0; s < kSurfaces; ++s) mxGetPr(Triangles)[s] = surfaces[s].nTriangles;
 
     mxArray* outputs[4] = {B, B3, CoG, Triangles};

@@ -12,10 +12,6 @@ void fail(const char* function, ErrorKind kind, const std::string& message) {
   throw GatewayError(std::string("eegscan:") + function + ":" + error_kind_name(kind), message);
 }
 
-void fail(const char* function, const char* kind, const std::string& message) {
-  throw GatewayError(std::string("eegscan:") + function + ":" + kind, message);
-}
-
 bool is_real_double(const mxArray* argument) {
   return argument != nullptr && mxIsDouble(argument) && !mxIsComplex(argument) &&
          !mxIsSparse(argument);
@@ -23,7 +19,7 @@ bool is_real_double(const mxArray* argument) {
 
 void require_real_double(const char* function, const mxArray* argument, const char* name) {
   if (!is_real_double(argument)) {
-    fail(function, "badInput",
+    fail(function, ErrorKind::badInput,
          std::string(name) + " must be a real, full double array");
   }
 }
@@ -31,7 +27,7 @@ void require_real_double(const char* function, const mxArray* argument, const ch
 void require_min_elements(const char* function, const mxArray* argument, const char* name,
                           std::size_t count) {
   if (mxGetNumberOfElements(argument) < count) {
-    fail(function, "badInput",
+    fail(function, ErrorKind::badInput,
          std::string(name) + " must hold at least " + std::to_string(count) +
              (count == 1 ? " element" : " elements"));
   }
@@ -40,7 +36,7 @@ void require_min_elements(const char* function, const mxArray* argument, const c
 void require_char_row(const char* function, const mxArray* argument, const char* name) {
   if (argument == nullptr || !mxIsChar(argument) ||
       (mxGetM(argument) > 1 && mxGetNumberOfElements(argument) > 0)) {
-    fail(function, "badInput", std::string(name) + " must be a character row");
+    fail(function, ErrorKind::badInput, std::string(name) + " must be a character row");
   }
 }
 

@@ -34,7 +34,6 @@ class GatewayError : public std::runtime_error {
 
 // Throws GatewayError("eegscan:<function>:<kind>", message).
 [[noreturn]] void fail(const char* function, ErrorKind kind, const std::string& message);
-[[noreturn]] void fail(const char* function, const char* kind, const std::string& message);
 
 // The argument is a real, full (not sparse) double array.
 bool is_real_double(const mxArray* argument);

@@ -3,11 +3,20 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "mex/host_call.h"
 
 namespace eegscan {
+
+// Memory that ran out, wherever it struck (a library allocation, the
+// numerical core's arrays, a thread's resources), is one error with one text.
+inline void out_of_memory(const char* function, std::string* identifier, std::string* message) {
+  *identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::outOfMemory);
+  *message = "not enough memory for this call";
+}
 
 template <class Body>
 void run_gateway(const char* function, Body&& body) {
@@ -22,14 +31,27 @@ void run_gateway(const char* function, Body&& body) {
     identifier = error.identifier();
     message = error.what();
   } catch (const EegscanError& error) {
-    identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
-    message = error.what();
+    if (error.kind() == ErrorKind::outOfMemory) {
+      out_of_memory(function, &identifier, &message);
+    } else {
+      identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
+      message = error.what();
+    }
     interrupted = error.kind() == ErrorKind::interrupted;
   } catch (const std::bad_alloc&) {
-    identifier = std::string("eegscan:") + function + ":outOfMemory";
-    message = std::string(function) + ": not enough memory for this call";
+    out_of_memory(function, &identifier, &message);
+  } catch (const std::length_error&) {
+    // An array longer than the library can express: as out of memory.
+    out_of_memory(function, &identifier, &message);
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::not_enough_memory) {
+      out_of_memory(function, &identifier, &message);
+    } else {
+      identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
+      message = error.what();
+    }
   } catch (const std::exception& error) {
-    identifier = std::string("eegscan:") + function + ":failed";
+    identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
     message = error.what();
   }
   if (interrupted) acknowledge_host_interrupt();

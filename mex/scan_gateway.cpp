@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "common/error_kind.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
-#include "numeric/numeric_fatal.h"
 #include "scan/music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
-#include "scan/scan_error.h"
 
 #define EEGSCAN_PRECOMPUTE 1
 #define EEGSCAN_SCAN 2
@@ -39,7 +38,7 @@ const char* usage_text() {
              : "Usage : [V1,V2]=sardovan(sIndex,CoG,Triangles,B,B3,R,v,EPSILON,fName)";
 }
 
-void bad_input(const std::string& message) { eegscan::fail(kFunction, "badInput", message); }
+void bad_input(const std::string& message) { eegscan::fail(kFunction, ErrorKind::badInput, message); }
 
 // The inputs as the scan operations take them.
 struct ScanInputs {
@@ -139,7 +138,7 @@ void run_operation(ScanInputs& in, double* V1, double* V2) {
 }
 
 void scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 9) eegscan::fail(kFunction, "usage", usage_text());
+  if (nrhs != 9) eegscan::fail(kFunction, ErrorKind::usage, usage_text());
   check_types(prhs);
 
   ScanInputs in;
@@ -155,13 +154,9 @@ void scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   mxArray* V1 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);
   mxArray* V2 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);
-  try {
-    run_operation(in, mxGetPr(V1), mxGetPr(V2));
-  } catch (const ScanError& error) {
-    eegscan::fail(kFunction, error.kind(), error.what());
-  } catch (const NumericError& error) {
-    eegscan::fail(kFunction, "numeric", error.what());
-  }
+  // An EegscanError of the computation (file, store, badInput, numeric,
+  // outOfMemory) reaches run_gateway, which names this function.
+  run_operation(in, mxGetPr(V1), mxGetPr(V2));
   plhs[0] = V1;
   // The host has room for one output even when none was asked for, and for
   // nlhs outputs otherwise.

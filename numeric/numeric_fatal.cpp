@@ -1,3 +1,7 @@
 #include "numeric/numeric_fatal.h"
 
-void numeric_fatal(const char* message) { throw NumericError(message); }
+void numeric_fatal(const char* message) { throw EegscanError(ErrorKind::numeric, message); }
+
+void numeric_out_of_memory(const char* message) {
+  throw EegscanError(ErrorKind::outOfMemory, message);
+}

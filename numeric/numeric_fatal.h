@@ -1,24 +1,22 @@
-// numeric_fatal: the single error exit of the numerical core.
+// numeric_fatal, numeric_out_of_memory: the error exits of the numerical core.
 //
-// It reports an unrecoverable condition (a failed allocation, an SVD of fewer
-// rows than columns, an SVD that does not converge) by throwing NumericError
-// with the message text. It never ends the process: the core runs inside the
-// user's MATLAB or Octave session, and the gateways turn the exception into a
-// MATLAB error carrying the same text. Callers hold their work arrays in the
-// owners of offset_arrays.h, so everything allocated so far is released while
-// the exception travels out. Nothing is written to any stream.
+// They report an unrecoverable condition by throwing EegscanError
+// (common/error_kind.h): a failed allocation with kind outOfMemory, anything
+// else (an SVD of fewer rows than columns, an SVD that does not converge)
+// with kind numeric. Neither ends the process: the core runs inside the
+// user's MATLAB or Octave session, and the bindings turn the exception into
+// their own error. Callers hold their work arrays in the owners of
+// offset_arrays.h, so everything allocated so far is released while the
+// exception travels out. Nothing is written to any stream.
 //
 // Inputs:
 //   message  text of the error, e.g. "No convergence in 30 SVDCMP iterations"
+//            or "allocation failure in dvector()"
 // Outputs:
-//   none; always throws NumericError whose what() is exactly `message`
+//   none; always throws EegscanError whose what() is exactly `message`
 #pragma once
 
-#include <stdexcept>
-
-class NumericError : public std::runtime_error {
- public:
-  explicit NumericError(const char* message) : std::runtime_error(message) {}
-};
+#include "common/error_kind.h"
 
 [[noreturn]] void numeric_fatal(const char* message);
+[[noreturn]] void numeric_out_of_memory(const char* message);

@@ -25,13 +25,13 @@ Element* allocate_block(std::size_t count) {
 
 double* dvector(int low, int high) {
   double* block = allocate_block<double>(range_length(low, high));
-  if (block == nullptr) numeric_fatal("allocation failure in dvector()");
+  if (block == nullptr) numeric_out_of_memory("allocation failure in dvector()");
   return block - low;
 }
 
 double** dmatrix(int row_low, int row_high, int col_low, int col_high) {
   double** rowBlock = allocate_block<double*>(range_length(row_low, row_high));
-  if (rowBlock == nullptr) numeric_fatal("allocation failure 1 in dmatrix()");
+  if (rowBlock == nullptr) numeric_out_of_memory("allocation failure 1 in dmatrix()");
   double** m = rowBlock - row_low;
 
   const std::size_t nColumns = range_length(col_low, col_high);
@@ -41,7 +41,7 @@ double** dmatrix(int row_low, int row_high, int col_low, int col_high) {
       // The error leaves this routine, so the rows made so far and the row
       // pointers would have no owner: give them back first.
       release_dmatrix(m, row_low, i - 1, col_low, col_high);
-      numeric_fatal("allocation failure 2 in dmatrix()");
+      numeric_out_of_memory("allocation failure 2 in dmatrix()");
     }
     m[i] = row - col_low;
   }

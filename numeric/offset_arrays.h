@@ -10,10 +10,11 @@
 // (high == low - 1) gives a valid handle that must not be subscripted and is
 // released like any other. Contents are not initialised.
 //
-// A failed allocation goes through numeric_fatal (a thrown NumericError) with
-// "allocation failure in dvector()", "allocation failure 1 in dmatrix()" (row
-// pointers) or "allocation failure 2 in dmatrix()" (a row); a dmatrix that
-// fails part-way releases what it had made first.
+// A failed allocation goes through numeric_out_of_memory (a thrown
+// EegscanError of kind outOfMemory) with "allocation failure in dvector()",
+// "allocation failure 1 in dmatrix()" (row pointers) or "allocation failure
+// 2 in dmatrix()" (a row); a dmatrix that fails part-way releases what it
+// had made first.
 #pragma once
 
 // Creates a vector over low..high.
@@ -53,7 +54,7 @@ void release_dvector(double* v, int low, int high);
 void release_dmatrix(double** m, int row_low, int row_high, int col_low, int col_high);
 
 // Owner of one dvector: creates it on construction and releases it on
-// destruction, so the vector is also freed when a NumericError passes through.
+// destruction, so the vector is also freed when an error passes through.
 // Move-only; a moved-from owner holds nothing.
 class DVector {
  public:

@@ -8,8 +8,8 @@
 // made positive by negating its column of V. v receives V itself, not its
 // transpose, so A[i][j] = sum over k of a[i][k] * w[k] * v[j][k] afterwards.
 //
-// Errors go through numeric_fatal (a thrown NumericError; the work vector is
-// released on the way out):
+// Errors go through numeric_fatal (a thrown EegscanError of kind numeric;
+// the work vector is released on the way out):
 //   m < n                       "SVDCMP: You must augment A with extra zero rows"
 //                               (before anything is allocated or changed)
 //   a value not converged after 29 shifted QR steps, which includes every

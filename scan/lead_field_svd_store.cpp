@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "common/error_kind.h"
-#include "scan/scan_error.h"
 
 namespace {
 
@@ -121,12 +120,12 @@ mode_t new_file_mode() {
 StoreWriter::StoreWriter(const std::string& path) : path_(path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (path.empty()) throw ScanError("file", "the store path is empty");
+  if (path.empty()) throw EegscanError(ErrorKind::file, "the store path is empty");
   if (path.find('\0') != std::string::npos) {
     throw EegscanError(ErrorKind::file, "the store path holds a NUL character");
   }
   if (fs::is_directory(fs::path(path), error)) {
-    throw ScanError("file", "cannot write the store '" + path + "': it is a folder");
+    throw EegscanError(ErrorKind::file, "cannot write the store '" + path + "': it is a folder");
   }
   target_ = resolve_links(path);
 
@@ -139,7 +138,7 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
   struct stat status;
   if (::stat(target_.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
-      throw ScanError("file", "cannot write the store '" + path + "': it is a folder");
+      throw EegscanError(ErrorKind::file, "cannot write the store '" + path + "': it is a folder");
     }
     if (!S_ISREG(status.st_mode)) {
       throw EegscanError(ErrorKind::file, "cannot write the store '" + path +
@@ -164,7 +163,8 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
   std::string name = (folder / ".eegscan-XXXXXX").string();
   const int descriptor = ::mkstemp(&name[0]);
   if (descriptor < 0) {
-    throw ScanError("file", "cannot create the store '" + path + "': " + system_reason());
+    throw EegscanError(ErrorKind::file,
+                       "cannot create the store '" + path + "': " + system_reason());
   }
   temporaryPath_ = name;
   // The replaced store's owner too, where the process may give it (root
@@ -179,7 +179,7 @@ StoreWriter::StoreWriter(const std::string& path) : path_(path) {
     const std::string reason = system_reason();
     ::close(descriptor);
     ::unlink(temporaryPath_.c_str());
-    throw ScanError("file", "cannot create the store '" + path + "': " + reason);
+    throw EegscanError(ErrorKind::file, "cannot create the store '" + path + "': " + reason);
   }
 }
 
@@ -190,7 +190,8 @@ StoreWriter::~StoreWriter() {
 
 void StoreWriter::write(const unsigned char* bytes, std::size_t count) {
   if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) {
-    throw ScanError("file", "cannot write the store '" + path_ + "': " + system_reason());
+    throw EegscanError(ErrorKind::file,
+                       "cannot write the store '" + path_ + "': " + system_reason());
   }
 }
 
@@ -199,10 +200,12 @@ void StoreWriter::commit() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!flushed || !closed) {
-    throw ScanError("file", "cannot write the store '" + path_ + "': " + system_reason());
+    throw EegscanError(ErrorKind::file,
+                       "cannot write the store '" + path_ + "': " + system_reason());
   }
   if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
-    throw ScanError("file", "cannot write the store '" + path_ + "': " + system_reason());
+    throw EegscanError(ErrorKind::file,
+                       "cannot write the store '" + path_ + "': " + system_reason());
   }
   committed_ = true;
 }
@@ -210,18 +213,18 @@ void StoreWriter::commit() {
 StoreReader::StoreReader(const std::string& path, int nSensors, long nPoints) : path_(path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (path.empty()) throw ScanError("file", "the store path is empty");
+  if (path.empty()) throw EegscanError(ErrorKind::file, "the store path is empty");
   if (!fs::is_regular_file(fs::path(path), error)) {
-    throw ScanError("file", "cannot open the store '" + path + "': no such file");
+    throw EegscanError(ErrorKind::file, "cannot open the store '" + path + "': no such file");
   }
   const std::uintmax_t actual = fs::file_size(fs::path(path), error);
   if (error) {
-    throw ScanError("file", "cannot open the store '" + path + "': " + error.message());
+    throw EegscanError(ErrorKind::file, "cannot open the store '" + path + "': " + error.message());
   }
   const std::uintmax_t record = store_record_bytes(nSensors);
   const std::uintmax_t expected = record * static_cast<std::uintmax_t>(nPoints);
   if (actual % record != 0 || actual < expected) {
-    throw ScanError("store", "the store '" + path + "' does not fit this call: " +
+    throw EegscanError(ErrorKind::store, "the store '" + path + "' does not fit this call: " +
                                  std::to_string(nPoints) + " points of " +
                                  std::to_string(nSensors) + " sensors need " +
                                  std::to_string(expected) + " bytes in records of " +
@@ -230,7 +233,7 @@ StoreReader::StoreReader(const std::string& path, int nSensors, long nPoints) : 
   }
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) {
-    throw ScanError("file", "cannot open the store '" + path + "': " + system_reason());
+    throw EegscanError(ErrorKind::file, "cannot open the store '" + path + "': " + system_reason());
   }
 }
 
@@ -251,6 +254,6 @@ void StoreReader::seek(std::uintmax_t offset) {
 
 void StoreReader::read(unsigned char* bytes, std::size_t count) {
   if (count > 0 && std::fread(bytes, 1, count, file_) != count) {
-    throw ScanError("store", "cannot read the store '" + path_ + "': it ended early");
+    throw EegscanError(ErrorKind::store, "cannot read the store '" + path_ + "': it ended early");
   }
 }

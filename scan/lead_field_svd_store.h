@@ -37,7 +37,7 @@ void decode_store_record(const unsigned char* record, int nSensors, double** U, 
 
 class StoreWriter {
  public:
-  // Creates the temporary file; throws ScanError or EegscanError(file)
+  // Creates the temporary file; throws EegscanError(file)
   // naming the path when the target cannot be written (missing folder, no
   // permission, a folder, a device or a FIFO there, a write-protected store,
   // a NUL character in the path).
@@ -46,9 +46,9 @@ class StoreWriter {
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
 
-  // Appends bytes; throws ScanError on a failed write (a full disk).
+  // Appends bytes; throws EegscanError on a failed write (a full disk).
   void write(const unsigned char* bytes, std::size_t count);
-  // Flushes, closes and renames over the target; throws ScanError on failure.
+  // Flushes, closes and renames over the target; throws EegscanError on failure.
   void commit();
 
  private:
@@ -63,13 +63,13 @@ class StoreReader {
  public:
   // Opens the store read-only and checks that its length is a whole number of
   // records of this sensor count and holds at least nPoints records; throws
-  // ScanError stating the expected and the actual size otherwise.
+  // EegscanError stating the expected and the actual size otherwise.
   StoreReader(const std::string& path, int nSensors, long nPoints);
   ~StoreReader();
   StoreReader(const StoreReader&) = delete;
   StoreReader& operator=(const StoreReader&) = delete;
 
-  // Reads the next `count` bytes; throws ScanError when the file ends early.
+  // Reads the next `count` bytes; throws EegscanError when the file ends early.
   void read(unsigned char* bytes, std::size_t count);
   // Moves to byte `offset` from the start; the next read starts there.
   void seek(std::uintmax_t offset);

@@ -18,7 +18,7 @@
 //   print                      receives the text shown in the command window;
 //                              called on the caller's thread only
 // Outputs:
-//   V1, V2   nPoints values each; throws ScanError or NumericError
+//   V1, V2   nPoints values each; throws EegscanError
 #pragma once
 
 #include <string>

@@ -15,7 +15,7 @@
 //   path       the store's path
 //   print      receives the " R :" line of each point
 // Outputs:
-//   the store at path; throws ScanError (path problems) or NumericError
+//   the store at path; throws EegscanError (kind file for path problems)
 #pragma once
 
 #include <string>

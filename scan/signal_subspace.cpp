@@ -18,7 +18,7 @@ SignalSubspace signal_subspace(const double* samples, int nSensors, int nSamples
   double S = 0.0;
   for (int k = 1; k <= nSensors; ++k) S = S + lambda[k] * lambda[k];
   if (S == 0.0) {
-    throw ScanError("badInput", "the data have no energy (every sample is zero)");
+    throw EegscanError(ErrorKind::badInput, "the data have no energy (every sample is zero)");
   }
 
   // Each share is divided by S on its own before it is added.

@@ -19,7 +19,7 @@
 //   path                       the store (music_scan_from_store only)
 //   print                      receives the text shown in the command window
 // Outputs:
-//   V1, V2   nPoints values each; throws ScanError or NumericError
+//   V1, V2   nPoints values each; throws EegscanError
 #pragma once
 
 #include <string>

@@ -21,11 +21,11 @@
 //   1..nSensors x 1..nSensors (column k the eigenvector of lambda[k]),
 //   signalDim >= 1, nNoise = nSensors - signalDim, and whether the
 //   eigensolver converged (if not, the caller shows its notice and goes on).
-//   Throws ScanError when the data have no energy (every share is 0/0).
+//   Throws EegscanError when the data have no energy (every share is 0/0).
 #pragma once
 
+#include "common/error_kind.h"
 #include "numeric/offset_arrays.h"
-#include "scan/scan_error.h"
 
 namespace baseline {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,22 @@ TEST(SurfaceSolidAngle, FourPiInsideZeroOutside) {
 
 // --- Mesh checks --------------------------------------------------------
 
+// The kind and message of the problem check_head_surfaces finds, if any.
+struct SurfaceProblem {
+  std::optional<ErrorKind> kind;
+  std::string message;
+};
+
 struct Head {
   TestMesh mesh[3];
   SurfaceProblem check() const {
     const HeadSurface surfaces[3] = {view(mesh[0]), view(mesh[1]), view(mesh[2])};
-    return check_head_surfaces(surfaces, 3);
+    try {
+      check_head_surfaces(surfaces, 3);
+    } catch (const EegscanError& error) {
+      return {error.kind(), error.what()};
+    }
+    return {std::nullopt, ""};
   }
 };
 
@@ -85,51 +97,51 @@ Head spheres(int levels) {
 struct MeshCase {
   const char* what;
   void (*breakIt)(Head&);
-  SurfaceProblemKind kind;
+  std::optional<ErrorKind> kind;  // none for a valid head
   const char* messagePart;
 };
 
 // Each case breaks one thing of three nested icospheres (80 triangles each).
 const MeshCase kMeshCases[] = {
-    {"valid head", [](Head&) {}, SurfaceProblemKind::none, ""},
+    {"valid head", [](Head&) {}, std::nullopt, ""},
     {"repeated corner", [](Head& h) { h.mesh[1].triangles[3 * 4 + 2] = h.mesh[1].triangles[3 * 4]; },
-     SurfaceProblemKind::degenerateTriangle, "triangle 5 of surface 2"},
+     ErrorKind::degenerateTriangle, "triangle 5 of surface 2"},
     {"two corners at one place",
      [](Head& h) {
        std::vector<int>& f = h.mesh[2].triangles;
        h.mesh[2].vertices[f[1]] = h.mesh[2].vertices[f[0]];
      },
-     SurfaceProblemKind::degenerateTriangle, "of surface 3"},
+     ErrorKind::degenerateTriangle, "of surface 3"},
     {"a triangle missing",
      [](Head& h) { h.mesh[0].triangles.resize(h.mesh[0].triangles.size() - 3); },
-     SurfaceProblemKind::notClosed, "belongs to 1 triangle"},
+     ErrorKind::notClosed, "belongs to 1 triangle"},
     {"a triangle twice",
      [](Head& h) {
        std::vector<int>& f = h.mesh[1].triangles;
        f.insert(f.end(), {f[0], f[1], f[2]});
      },
-     SurfaceProblemKind::notClosed, "belongs to 3 triangles"},
+     ErrorKind::notClosed, "belongs to 3 triangles"},
     {"one triangle flipped",
      [](Head& h) { std::swap(h.mesh[1].triangles[3 * 7 + 1], h.mesh[1].triangles[3 * 7 + 2]); },
-     SurfaceProblemKind::badOrientation, "of surface 2 are oriented in opposite senses"},
+     ErrorKind::badOrientation, "of surface 2 are oriented in opposite senses"},
     {"every triangle flipped",
      [](Head& h) {
        std::vector<int>& f = h.mesh[2].triangles;
        for (std::size_t t = 0; t < f.size(); t += 3) std::swap(f[t + 1], f[t + 2]);
      },
-     SurfaceProblemKind::inwardSurface, "surface 3 face inward"},
+     ErrorKind::inwardSurface, "surface 3 face inward"},
     {"flattened onto a plane",
      [](Head& h) {
        for (Point3& v : h.mesh[0].vertices) v.z = 0;
      },
-     SurfaceProblemKind::degenerateTriangle, "of surface 1"},
+     ErrorKind::degenerateTriangle, "of surface 1"},
     {"surfaces in the wrong order", [](Head& h) { std::swap(h.mesh[0], h.mesh[2]); },
-     SurfaceProblemKind::notNested, "of surface 2"},
+     ErrorKind::notNested, "of surface 2"},
     {"inner surface pushed through the middle one",
      [](Head& h) {
        for (Point3& v : h.mesh[2].vertices) v.x += 0.15;
      },
-     SurfaceProblemKind::notNested, "of surface 3"},
+     ErrorKind::notNested, "of surface 3"},
     {"middle surface dented into the inner one",
      [](Head& h) {
        // A vertex of the middle surface that is no corner of the original
@@ -139,7 +151,7 @@ const MeshCase kMeshCases[] = {
        v = {0.3 * v.x, 0.3 * v.y, 0.3 * v.z};
        h.mesh[2] = icosphere(0, 0.8);
      },
-     SurfaceProblemKind::notNested, "is not outside surface 3"},
+     ErrorKind::notNested, "is not outside surface 3"},
 };
 
 TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblem) {
@@ -147,7 +159,8 @@ TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblem) {
     Head head = spheres(1);
     c.breakIt(head);
     const SurfaceProblem found = head.check();
-    EXPECT_EQ(static_cast<int>(found.kind), static_cast<int>(c.kind))
+    EXPECT_EQ(found.kind ? error_kind_name(*found.kind) : "none",
+              std::string(c.kind ? error_kind_name(*c.kind) : "none"))
         << c.what << ": " << found.message;
     EXPECT_NE(found.message.find(c.messagePart), std::string::npos)
         << c.what << ": " << found.message;
@@ -184,7 +197,6 @@ TEST(InvertMatrix, SingularMatricesAreReported) {
 struct Matrices {
   std::vector<Point3> CoG;
   std::vector<double> B, B3;
-  BemMatricesStatus status;
 };
 
 Matrices build(const Head& head, const double* profile, int nThreads) {
@@ -192,9 +204,8 @@ Matrices build(const Head& head, const double* profile, int nThreads) {
   const std::size_t N = (head.mesh[0].triangles.size() + head.mesh[1].triangles.size() +
                          head.mesh[2].triangles.size()) / 3;
   const std::size_t K = head.mesh[2].triangles.size() / 3;
-  Matrices m = {std::vector<Point3>(N), std::vector<double>(N * N), std::vector<double>(K * K),
-                BemMatricesStatus::ok};
-  m.status = bem_matrices(profile, surfaces, 3, m.CoG.data(), m.B.data(), m.B3.data(), nThreads);
+  Matrices m = {std::vector<Point3>(N), std::vector<double>(N * N), std::vector<double>(K * K)};
+  bem_matrices(profile, surfaces, 3, m.CoG.data(), m.B.data(), m.B3.data(), nThreads);
   return m;
 }
 
@@ -206,7 +217,6 @@ TEST(BemMatrices, RowsSumToOneForBothProfiles) {
   const Head head = spheres(1);
   for (const double* profile : {quillet_conductivity_profile, norveth_conductivity_profile}) {
     const Matrices m = build(head, profile, 0);
-    ASSERT_EQ(m.status, BemMatricesStatus::ok);
     for (const std::vector<double>* matrix : {&m.B, &m.B3}) {
       const std::size_t n = static_cast<std::size_t>(std::lround(std::sqrt(matrix->size())));
       for (std::size_t i = 0; i < n; ++i) {

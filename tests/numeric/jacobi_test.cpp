@@ -242,7 +242,7 @@ TEST(Jacobi, FailedWorkVectorLeavesNothingBehind) {
   int rotations = 0;
   OutstandingArrays outstanding;
   RefuseArrayAllocation refuse(1);
-  EXPECT_THROW(jacobi(a.get(), 2, d.get(), v.get(), &rotations), NumericError);
+  EXPECT_THROW(jacobi(a.get(), 2, d.get(), v.get(), &rotations), EegscanError);
   EXPECT_EQ(0, outstanding.count());
 }
 

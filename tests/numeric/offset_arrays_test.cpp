@@ -79,8 +79,9 @@ TEST(OffsetArrays, OwnersReleaseExactlyOnceAcrossMoves) {
   EXPECT_EQ(0, outstanding.count());
 }
 
-// A refused allocation raises its own message, and whatever the routine had
-// made before is given back: the row pointers and earlier rows of a matrix.
+// A refused allocation raises an out-of-memory error with its own message,
+// and whatever the routine had made before is given back: the row pointers
+// and earlier rows of a matrix.
 TEST(OffsetArrays, AllocationFailureRaisesItsMessageAndLeaksNothing) {
   struct Case {
     const char* expected;
@@ -98,15 +99,18 @@ TEST(OffsetArrays, AllocationFailureRaisesItsMessageAndLeaksNothing) {
     SCOPED_TRACE(std::string(c.expected) + " after " + std::to_string(c.granted));
     OutstandingArrays outstanding;
     std::string message = "no error";
+    ErrorKind kind = ErrorKind::failed;
     {
       RefuseArrayAllocation refuse(c.granted);
       try {
         c.allocate();
-      } catch (const NumericError& error) {
+      } catch (const EegscanError& error) {
         message = error.what();
+        kind = error.kind();
       }
     }
     EXPECT_EQ(c.expected, message);
+    EXPECT_EQ(ErrorKind::outOfMemory, kind);
     EXPECT_EQ(0, outstanding.count());
   }
 }

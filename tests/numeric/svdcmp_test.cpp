@@ -136,7 +136,7 @@ TEST(Svdcmp, FewerRowsThanColumnsIsRefusedUntouched) {
   try {
     svdcmp(a.get(), 2, 3, w.get(), v.get());
     FAIL() << "no error";
-  } catch (const NumericError& error) {
+  } catch (const EegscanError& error) {
     EXPECT_STREQ("SVDCMP: You must augment A with extra zero rows", error.what());
   }
   expect_matrix_within_ulps(rows, a, 0, "A");
@@ -237,7 +237,7 @@ TEST(Svdcmp, NonFiniteInputsEndInTheIterationError) {
           OutstandingArrays outstanding;
           try {
             svdcmp(a.get(), shape.m, shape.n, w.get(), v.get());
-          } catch (const NumericError& error) {
+          } catch (const EegscanError& error) {
             std::snprintf(message, sizeof message, "%s", error.what());
           }
           EXPECT_EQ(0, outstanding.count());
@@ -256,7 +256,7 @@ TEST(Svdcmp, NonFiniteInputsEndInTheIterationError) {
 TEST(Svdcmp, CallsAreIndependent) {
   const Rows rows = {{1, 2, 0.5}, {-3, 0.25, 4}, {2, 2, 2}, {0, -1, 7}};
   Decomposition reference = run_svdcmp(rows);
-  EXPECT_THROW(run_svdcmp({{kNaN, 1}, {1, 1}}), NumericError);
+  EXPECT_THROW(run_svdcmp({{kNaN, 1}, {1, 1}}), EegscanError);
   Decomposition again = run_svdcmp(rows);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(reference.w[k], again.w[k]);

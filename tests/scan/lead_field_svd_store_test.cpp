@@ -18,7 +18,7 @@
 #include "common/error_kind.h"
 #include "numeric/offset_arrays.h"
 #include "scan/lead_field_svd_store.h"
-#include "scan/scan_error.h"
+#include "common/error_kind.h"
 
 namespace fs = std::filesystem;
 
@@ -92,19 +92,19 @@ TEST(LeadFieldSvdStore, FailedWriteLeavesTheOlderStoreAndNoTemporaryFile) {
 
 TEST(LeadFieldSvdStore, UnwritablePathsAndMisfitStoresAreRefused) {
   const std::string folder = temporary_folder();
-  EXPECT_THROW(StoreWriter{folder + "/missing/store.bin"}, ScanError);
-  EXPECT_THROW(StoreWriter{folder}, ScanError);
-  EXPECT_THROW((StoreReader{folder + "/absent.bin", 4, 1}), ScanError);
+  EXPECT_THROW(StoreWriter{folder + "/missing/store.bin"}, EegscanError);
+  EXPECT_THROW(StoreWriter{folder}, EegscanError);
+  EXPECT_THROW((StoreReader{folder + "/absent.bin", 4, 1}), EegscanError);
 
   const std::string path = folder + "/store.bin";
   { std::ofstream(path, std::ios::binary) << std::string(384, 'x'); }
   EXPECT_NO_THROW((StoreReader{path, 4, 2}));   // two records of 4 sensors
   EXPECT_NO_THROW((StoreReader{path, 4, 1}));   // longer than needed
-  EXPECT_THROW((StoreReader{path, 4, 3}), ScanError);  // too short
+  EXPECT_THROW((StoreReader{path, 4, 3}), EegscanError);  // too short
   try {
     StoreReader reader(path, 5, 1);  // 384 is not a whole number of 216-byte records
     FAIL();
-  } catch (const ScanError& error) {
+  } catch (const EegscanError& error) {
     EXPECT_NE(std::string(error.what()).find("384"), std::string::npos);
     EXPECT_NE(std::string(error.what()).find("216"), std::string::npos);
   }

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "scan/scan_error.h"
+#include "common/error_kind.h"
 #include "scan/signal_subspace.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(SignalSubspace, SignalDimensionFromSquaredEigenvalueShares) {
 
 TEST(SignalSubspace, DataWithoutEnergyIsRefused) {
   const std::vector<std::vector<double>> data = {{0, 0}, {0, 0}, {0, 0}};
-  EXPECT_THROW(signal_subspace(column_major(data).data(), 3, 2, 0.5), ScanError);
+  EXPECT_THROW(signal_subspace(column_major(data).data(), 3, 2, 0.5), EegscanError);
 }
 
 }  // namespace
