@@ -70,6 +70,7 @@ void mexFunction(int /*nlhs*/, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     const char* const names[6] = {"r", "sIndex", "CoG", "Triangles", "B", "B3"};
     for (int a = 0; a < 6; ++a) eegscan::require_real_double(kName, prhs[a], names[a]);
+    eegscan::reject_swapped_points(kName, prhs[2], "CoG", eegscan::PointLayout::columns);
     const mxArray* rArg = prhs[0];
     const mxArray* sIndexArg = prhs[1];
     const mxArray* cogArg = prhs[2];

@@ -40,6 +40,22 @@ void require_char_row(const char* function, const mxArray* argument, const char*
   }
 }
 
+void reject_swapped_points(const char* function, const mxArray* argument, const char* name,
+                           PointLayout layout) {
+  if (mxGetNumberOfDimensions(argument) != 2) return;
+  const std::size_t rows = mxGetM(argument);
+  const std::size_t columns = mxGetN(argument);
+  const bool swapped = layout == PointLayout::columns ? columns == 3 && rows > 3
+                                                      : rows == 3 && columns > 3;
+  if (!swapped) return;
+  fail(function, ErrorKind::badShape,
+       std::string(name) + " must be " +
+           (layout == PointLayout::columns ? "3 x n (one point per column)"
+                                           : "n x 3 (one point per row)") +
+           ", but it is " + std::to_string(rows) + " x " + std::to_string(columns) +
+           ": pass its transpose");
+}
+
 long truncated_index(double oneBased, long count) {
   if (!(oneBased >= 1.0) || !(oneBased < static_cast<double>(count) + 1.0)) return -1;
   return static_cast<long>(std::trunc(oneBased)) - 1;

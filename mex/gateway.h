@@ -48,6 +48,17 @@ void require_min_elements(const char* function, const mxArray* argument, const c
 // Throws badInput unless the argument is a character row (or an empty char).
 void require_char_row(const char* function, const mxArray* argument, const char* name);
 
+// How an argument holds its points: one per column (3 x n) or one per row
+// (n x 3).
+enum class PointLayout { columns, rows };
+
+// Throws badShape when a 2-D argument holds its points the other way round
+// beyond doubt: 3 columns and more than 3 rows where points are columns, 3
+// rows and more than 3 columns where points are rows. Vectors, 3 x 3 and
+// every other shape pass, since the functions define a reading for them.
+void reject_swapped_points(const char* function, const mxArray* argument, const char* name,
+                           PointLayout layout);
+
 // The value truncated toward zero as a 0-based index, or -1 when the value is
 // not a finite number inside [1, count] after truncation.
 long truncated_index(double oneBased, long count);

@@ -23,6 +23,7 @@ const char* const kOutputCountMessage =
 
 void check_points_argument(const mxArray* argument, const char* name) {
   eegscan::require_real_double(kFunction, argument, name);
+  eegscan::reject_swapped_points(kFunction, argument, name, eegscan::PointLayout::rows);
   eegscan::require_min_elements(kFunction, argument, name, 3);
   if (mxGetNumberOfElements(argument) / 3 > static_cast<std::size_t>(INT_MAX)) {
     eegscan::fail(kFunction, ErrorKind::badInput, std::string(name) + " holds too many points");

@@ -63,6 +63,27 @@ void check_types(const mxArray* prhs[]) {
   }
   eegscan::require_char_row(kFunction, prhs[8],
                             kOperation == EEGSCAN_SCAN_FROM_STORE ? "inputFileName" : "fName");
+  // sardovan reads no CoG; every scan reads R as points, even where only
+  // their number counts, so that one call form holds for all four.
+  if (kUsesSites) {
+    eegscan::reject_swapped_points(kFunction, prhs[1], "CoG", eegscan::PointLayout::columns);
+  }
+  eegscan::reject_swapped_points(kFunction, prhs[5], "R", eegscan::PointLayout::columns);
+}
+
+// v is read nSensors values per sample; an array with nSensors columns and
+// more than one row, but not nSensors rows, is the data transposed.
+void reject_transposed_data(const mxArray* v, int nSensors) {
+  if (mxGetNumberOfDimensions(v) != 2) return;
+  const std::size_t rows = mxGetM(v);
+  const std::size_t columns = mxGetN(v);
+  const std::size_t sensors = static_cast<std::size_t>(nSensors);
+  if (rows > 1 && rows != sensors && columns == sensors) {
+    eegscan::fail(kFunction, ErrorKind::badShape,
+                  "v must be nSensors x nSamples (" + std::to_string(nSensors) +
+                      " rows, one per sensor), but it is " + std::to_string(rows) + " x " +
+                      std::to_string(columns) + ": pass its transpose");
+  }
 }
 
 void read_sites(const mxArray* sIndex, const mxArray* CoG, ScanInputs& in) {
@@ -101,6 +122,7 @@ void read_grid(const mxArray* R, ScanInputs& in) {
 // k, sample j is element k + j * nSensors; elements past nSensors * nSamples
 // are ignored.
 void read_data(const mxArray* v, const mxArray* EPSILON, ScanInputs& in) {
+  reject_transposed_data(v, in.nSensors);
   const std::size_t nSamples = mxGetNumberOfElements(v) / in.nSensors;
   if (nSamples == 0) {
     bad_input("v holds fewer values than the " + std::to_string(in.nSensors) +

@@ -75,7 +75,7 @@ function test_fuzz(nCalls, seed)
   end
 
   printf('outcomes:\n');
-  usual = '^eegscan:\w+:(usage|inputCount|outputCount|badInput|file|store|numeric|outOfMemory|failed)$';
+  usual = '^eegscan:\w+:(usage|inputCount|outputCount|badInput|badShape|file|store|numeric|outOfMemory|failed)$';
   [outcomeKinds, order] = sort(outcomeKinds);
   outcomeCounts = outcomeCounts(order);
   for k = 1:numel(outcomeKinds)
