@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "shell/series_block.h"
@@ -15,13 +17,44 @@ namespace {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool has(const char* feature) {
+using Quotients = void (*)(const double*, int, int, double*);
+using Kernel = void (*)(const SeriesBlock&, int, double[3][kSeriesBlockSensors]);
+
+// One instruction-set version of the kernel and of the division by n. Each
+// test runs once per version and reports itself skipped where the CPU
+// lacks the instructions, rather than passing with nothing compared.
+struct Version {
+  const char* name;
+  bool (*available)();
+  Quotients quotients;
+  Kernel kernel;
+};
+
+bool has_avx2() {
   __builtin_cpu_init();
-  if (std::strcmp(feature, "avx512f") == 0) return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-using Quotients = void (*)(const double*, int, int, double*);
+bool has_avx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+}
+
+const Version kVersions[] = {
+    {"avx2", has_avx2, exact_quotients_avx2, series_block_avx2},
+    {"avx512f", has_avx512, exact_quotients_avx512, series_block_avx512},
+};
+
+void PrintTo(const Version& version, std::ostream* out) { *out << version.name; }
+
+class SeriesBlockVersion : public ::testing::TestWithParam<Version> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available()) {
+      GTEST_SKIP() << GetParam().name << " with fma is not available on this CPU";
+    }
+  }
+};
 
 // Values whose quotient by n lies next to a rounding boundary: x = RN(n m)
 // for m halfway between two doubles, and its neighbours.
@@ -43,26 +76,20 @@ std::vector<double> hard_dividends(int n, std::mt19937_64& random) {
   return x;
 }
 
-TEST(SeriesBlock, DivisionWithoutTheDividerIsTheDivision) {
+TEST_P(SeriesBlockVersion, DivisionWithoutTheDividerIsTheDivision) {
   std::mt19937_64 random(3);
-  const std::pair<const char*, Quotients> versions[] = {{"avx2", exact_quotients_avx2},
-                                                         {"avx512f", exact_quotients_avx512}};
-  for (const auto& version : versions) {
-    if (!has(version.first)) continue;
-    SCOPED_TRACE(version.first);
-    for (int n = 3; n <= 100; ++n) {
-      if ((n & (n - 1)) == 0) continue;
-      const std::vector<double> x = hard_dividends(n, random);
-      std::vector<double> q(x.size());
-      version.second(x.data(), static_cast<int>(x.size()), n, q.data());
-      for (std::size_t k = 0; k < x.size(); ++k) {
-        ASSERT_TRUE(same_bits(q[k], x[k] / n)) << x[k] << " / " << n;
-      }
+  for (int n = 3; n <= 100; ++n) {
+    if ((n & (n - 1)) == 0) continue;
+    const std::vector<double> x = hard_dividends(n, random);
+    std::vector<double> q(x.size());
+    GetParam().quotients(x.data(), static_cast<int>(x.size()), n, q.data());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      ASSERT_TRUE(same_bits(q[k], x[k] / n)) << x[k] << " / " << n;
     }
   }
 }
 
-TEST(SeriesBlock, EveryVersionGivesTheSameDoubles) {
+TEST_P(SeriesBlockVersion, GivesTheDoublesOfTheGenericKernel) {
   ShellSeries series;
   shell_series(series);
   std::mt19937_64 random(9);
@@ -87,14 +114,15 @@ TEST(SeriesBlock, EveryVersionGivesTheSameDoubles) {
                       cg, sg, tau[0], tau[1], tau[2], general};
     double plain[3][8], wide[3][8];
     series_block_generic(block, 0, plain);
-    for (const char* feature : {"avx2", "avx512f"}) {
-      if (!has(feature)) continue;
-      if (std::strcmp(feature, "avx2") == 0) series_block_avx2(block, 0, wide);
-      else series_block_avx512(block, 0, wide);
-      for (int a = 0; a < 3; ++a)
-        for (int k = 0; k < 8; ++k) ASSERT_TRUE(same_bits(plain[a][k], wide[a][k])) << feature;
-    }
+    GetParam().kernel(block, 0, wide);
+    for (int a = 0; a < 3; ++a)
+      for (int k = 0; k < 8; ++k) ASSERT_TRUE(same_bits(plain[a][k], wide[a][k]));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, SeriesBlockVersion, ::testing::ValuesIn(kVersions),
+                         [](const ::testing::TestParamInfo<Version>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
