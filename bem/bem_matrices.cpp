@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
+#include "bem/head_scale.h"
 #include "bem/invert_matrix.h"
 #include "common/interrupt.h"
 
@@ -53,9 +54,25 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
     }
   }
 
+  // Solid angles do not depend on the unit; they are taken in one where the
+  // head's size is moderate, so that their products of three lengths
+  // neither overflow nor vanish (head_scale.h). Within that range the scale
+  // is 1 and the head is used as given.
+  const double scale = head_scale(surfaces, nSurfaces);
+  std::vector<Point3> scaledCentroids;
+  const Point3* centroids = CoG;
+  if (scale != 1.0) {
+    for (Point3& p : corners) p = {p.x * scale, p.y * scale, p.z * scale};
+    scaledCentroids.resize(static_cast<std::size_t>(N));
+    for (std::ptrdiff_t i = 0; i < N; ++i) {
+      scaledCentroids[i] = {CoG[i].x * scale, CoG[i].y * scale, CoG[i].z * scale};
+    }
+    centroids = scaledCentroids.data();
+  }
+
   // The solid angles go straight into B, which then becomes the system
   // matrix and finally its inverse: one N x N array in all.
-  centroid_solid_angles(corners.data(), CoG, N, B, nThreads);
+  centroid_solid_angles(corners.data(), centroids, N, B, nThreads);
 
   // The isolated innermost surface takes its block of solid angles before
   // B is overwritten.

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "bem/find_self_intersection.h"
+#include "bem/head_scale.h"
 #include "bem/surface_solid_angle.h"
 
 namespace {
@@ -36,7 +38,12 @@ std::string one_based(int index) { return std::to_string(index + 1); }
   throw EegscanError(kind, message);
 }
 
-void find_degenerate_triangle(const HeadSurface& surface, int s) {
+// A triangle without area: corners on one line (its doubled area at most
+// 1e-12 of its longest edge squared, whatever its size) or a triangle
+// shrunk to a point beside the head (its longest edge at most 1e-12 of the
+// head's extent), whose corners differ only in their last digits.
+void find_degenerate_triangle(const HeadSurface& surface, int s, double headExtent) {
+  const double shortestEdge = 1e-12 * headExtent;
   for (int t = 0; t < surface.nTriangles; ++t) {
     const int* corner = surface.triangles + 3 * t;
     const Point3& a = surface.vertices[corner[0]];
@@ -51,7 +58,8 @@ void find_degenerate_triangle(const HeadSurface& surface, int s) {
     // test does not depend on the unit or on the size of the triangle.
     // Corners exactly on one line still leave rounding of the order of
     // 1e-16 times that square, far below the limit.
-    if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared) {
+    if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared ||
+        longestSquared <= shortestEdge * shortestEdge) {
       problem(ErrorKind::degenerateTriangle,
                      "triangle " + one_based(t) + " of " + name(s) + " (vertices " +
                          one_based(corner[0]) + ", " + one_based(corner[1]) + ", " +
@@ -155,13 +163,26 @@ std::vector<bool> used_vertices(const HeadSurface& surface) {
 // surface s inside it. The thresholds sit halfway between the exact totals
 // 4*pi (inside) and 2*pi (on the surface), and between 2*pi and 0 (outside),
 // so rounding cannot tip them and touching counts as not nested.
-void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s) {
+void find_self_intersection_problem(const HeadSurface& surface, int s) {
+  int first = 0;
+  int second = 0;
+  if (find_self_intersection(surface, &first, &second)) {
+    problem(ErrorKind::selfIntersecting,
+            "triangles " + one_based(first) + " and " + one_based(second) + " of " + name(s) +
+                " pass through each other; a surface must not intersect itself");
+  }
+}
+
+// `shownOuter` and `shownInner` are the surfaces as the caller gave them,
+// for the coordinates in the messages.
+void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s,
+                          const HeadSurface& shownOuter, const HeadSurface& shownInner) {
   const std::vector<bool> innerUsed = used_vertices(inner);
   for (int v = 0; v < inner.nVertices; ++v) {
     if (innerUsed[v] && !(surface_solid_angle(inner.vertices[v], outer) > 3.0 * kPi)) {
       problem(ErrorKind::notNested,
                      "vertex " + one_based(v) + " of " + name(s + 1) + " at " +
-                         point_text(inner.vertices[v]) + " is not inside " + name(s) +
+                         point_text(shownInner.vertices[v]) + " is not inside " + name(s) +
                          "; the surfaces go from the outermost to the innermost, each "
                          "strictly inside the one before");
     }
@@ -171,7 +192,7 @@ void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, in
     if (outerUsed[v] && !(surface_solid_angle(outer.vertices[v], inner) < kPi)) {
       problem(ErrorKind::notNested,
                      "vertex " + one_based(v) + " of " + name(s) + " at " +
-                         point_text(outer.vertices[v]) + " is not outside " + name(s + 1) +
+                         point_text(shownOuter.vertices[v]) + " is not outside " + name(s + 1) +
                          ": the two surfaces cross or touch");
     }
   }
@@ -179,13 +200,26 @@ void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, in
 
 }  // namespace
 
-void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces) {
+void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
+  // Every check works on the head in a unit where its size is moderate, so
+  // that the same head gives the same diagnosis in any unit.
+  const double scale = head_scale(given, nSurfaces);
+  ScaledHead scaled;
+  const HeadSurface* surfaces = given;
+  if (scale != 1.0) {
+    scaled = scaled_head(given, nSurfaces, scale);
+    surfaces = scaled.surfaces.data();
+  }
+  const double extent = head_extent(surfaces, nSurfaces);
   for (int s = 0; s < nSurfaces; ++s) {
     const HeadSurface& surface = surfaces[s];
     if (surface.nTriangles == 0) problem(ErrorKind::notClosed, name(s) + " has no triangles");
-    find_degenerate_triangle(surface, s);
+    find_degenerate_triangle(surface, s, extent);
     find_edge_problem(surface, s);
     find_volume_problem(surface, s);
+    find_self_intersection_problem(surface, s);
   }
-  for (int s = 0; s + 1 < nSurfaces; ++s) find_nesting_problem(surfaces[s], surfaces[s + 1], s);
+  for (int s = 0; s + 1 < nSurfaces; ++s) {
+    find_nesting_problem(surfaces[s], surfaces[s + 1], s, given[s], given[s + 1]);
+  }
 }

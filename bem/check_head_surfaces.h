@@ -4,9 +4,10 @@
 // the first problem found, with its kind (common/error_kind.h), in this
 // order of checks, surface by surface from the outermost:
 //
-//   degenerateTriangle  a triangle of zero area (a repeated corner, or
+//   degenerateTriangle  a triangle of zero area (a repeated corner,
 //                       corners on one line to within 1e-12 of its longest
-//                       edge squared)
+//                       edge squared, or a longest edge of at most 1e-12 of
+//                       the head's extent)
 //   notClosed           an edge that does not belong to exactly two
 //                       triangles of its surface
 //   badOrientation      two triangles that run their shared edge the same
@@ -15,9 +16,15 @@
 //                       a point inside, their solid angles sum to -4*pi
 //                       rather than 4*pi (its enclosed volume is negative)
 //   degenerateSurface   a closed surface that encloses no volume
+//   selfIntersecting    two triangles of a surface that pass through each
+//                       other (find_self_intersection)
 //   notNested           a vertex of surface s + 1 not strictly inside surface
 //                       s, or a vertex of surface s inside surface s + 1 (the
 //                       surfaces cross)
+//
+// The checks see the head in a unit where its size is moderate
+// (head_scale.h), so a head gives the same diagnosis in metres, millimetres
+// or any unit; messages quote the coordinates as given.
 //
 // Inputs:
 //   surfaces   nSurfaces surfaces, outermost first; every vertex number must
