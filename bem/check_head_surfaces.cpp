@@ -216,8 +216,10 @@ void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
     if (surface.nTriangles == 0) problem(ErrorKind::notClosed, name(s) + " has no triangles");
     find_degenerate_triangle(surface, s, extent);
     find_edge_problem(surface, s);
-    find_volume_problem(surface, s);
+    // Before the volume: the signed volume of a surface that passes
+    // through itself means nothing, and may well come out negative.
     find_self_intersection_problem(surface, s);
+    find_volume_problem(surface, s);
   }
   for (int s = 0; s + 1 < nSurfaces; ++s) {
     find_nesting_problem(surfaces[s], surfaces[s + 1], s, given[s], given[s + 1]);

@@ -12,12 +12,12 @@
 //                       triangles of its surface
 //   badOrientation      two triangles that run their shared edge the same
 //                       way, i.e. disagree in orientation
+//   selfIntersecting    two triangles of a surface that pass through each
+//                       other (find_self_intersection)
 //   inwardSurface       a surface whose triangles all face inward: seen from
 //                       a point inside, their solid angles sum to -4*pi
 //                       rather than 4*pi (its enclosed volume is negative)
 //   degenerateSurface   a closed surface that encloses no volume
-//   selfIntersecting    two triangles of a surface that pass through each
-//                       other (find_self_intersection)
 //   notNested           a vertex of surface s + 1 not strictly inside surface
 //                       s, or a vertex of surface s inside surface s + 1 (the
 //                       surfaces cross)

@@ -152,18 +152,57 @@ const MeshCase kMeshCases[] = {
        h.mesh[2] = icosphere(0, 0.8);
      },
      ErrorKind::notNested, "is not outside surface 3"},
+    {"inner surface with one vertex pulled through the opposite side",
+     [](Head& h) {
+       // Vertex 20 goes to the far side at radius 0.85, between the inner
+       // and the middle surface; its triangles now pass through those of
+       // the far side, and every vertex stays nested.
+       Point3& v = h.mesh[2].vertices[20];
+       const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+       v = {-0.85 * v.x / length, -0.85 * v.y / length, -0.85 * v.z / length};
+     },
+     ErrorKind::selfIntersecting, "of surface 3 pass through each other"},
+    {"outer surface with a long spike (valid)",
+     [](Head& h) {
+       // Thin triangles meeting at a far vertex share their edges and that
+       // vertex, at sharp angles: neighbours, not intersections.
+       Point3& v = h.mesh[0].vertices[30];
+       v = {3 * v.x, 3 * v.y, 3 * v.z};
+     },
+     std::nullopt, ""},
+    {"a triangle shrunk beside the head",
+     [](Head& h) {
+       // Two corners 1e-13 of the head's size apart: a triangle of sound
+       // shape whose corners differ only in their last digits.
+       std::vector<int>& f = h.mesh[1].triangles;
+       Point3& b = h.mesh[1].vertices[f[3 * 9 + 1]];
+       const Point3& a = h.mesh[1].vertices[f[3 * 9]];
+       b = {a.x + 1e-13, a.y, a.z};
+     },
+     ErrorKind::degenerateTriangle, "triangle 10 of surface 2"},
 };
 
-TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblem) {
-  for (const MeshCase& c : kMeshCases) {
-    Head head = spheres(1);
-    c.breakIt(head);
-    const SurfaceProblem found = head.check();
-    EXPECT_EQ(found.kind ? error_kind_name(*found.kind) : "none",
-              std::string(c.kind ? error_kind_name(*c.kind) : "none"))
-        << c.what << ": " << found.message;
-    EXPECT_NE(found.message.find(c.messagePart), std::string::npos)
-        << c.what << ": " << found.message;
+void scale(Head& head, double factor) {
+  for (TestMesh& mesh : head.mesh) {
+    for (Point3& v : mesh.vertices) v = {v.x * factor, v.y * factor, v.z * factor};
+  }
+}
+
+// The same diagnosis in any unit: at 1e-80 products of lengths vanish and
+// at 1e120 they overflow unless the checks work in a unit of their own.
+TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblemAtEveryScale) {
+  for (double factor : {1.0, 1e-3, 1e3, 1e-80, 1e-40, 1e75, 1e120}) {
+    for (const MeshCase& c : kMeshCases) {
+      Head head = spheres(1);
+      c.breakIt(head);
+      scale(head, factor);
+      const SurfaceProblem found = head.check();
+      EXPECT_EQ(found.kind ? error_kind_name(*found.kind) : "none",
+                std::string(c.kind ? error_kind_name(*c.kind) : "none"))
+          << c.what << " at scale " << factor << ": " << found.message;
+      EXPECT_NE(found.message.find(c.messagePart), std::string::npos)
+          << c.what << " at scale " << factor << ": " << found.message;
+    }
   }
 }
 
@@ -242,6 +281,30 @@ TEST(BemMatrices, CentroidsInSurfaceOrderAndB3FreeOfConductivities) {
   EXPECT_DOUBLE_EQ(q.CoG[80].z, (a.z + b.z + c.z) / 3);
   EXPECT_EQ(q.B3, n.B3);
   EXPECT_NE(q.B, n.B);
+}
+
+// The matrices do not depend on the unit: a head from 1e-80 to 1e120 of
+// its size in metres gives the B and B3 of the head in metres, to rounding
+// (the coordinates themselves round differently at each scale), and the
+// centroids in the caller's unit.
+TEST(BemMatrices, SameMatricesAtEveryScale) {
+  const Head head = spheres(1);
+  const Matrices reference = build(head, quillet_conductivity_profile, 0);
+  for (double factor : {1e-80, 1e-75, 1e-40, 1e-3, 1e3, 1e40, 1e100, 1e120}) {
+    Head scaled = head;
+    scale(scaled, factor);
+    const Matrices m = build(scaled, quillet_conductivity_profile, 0);
+    double largest = 0, difference = 0;
+    for (std::size_t k = 0; k < m.B.size(); ++k) {
+      largest = std::max(largest, std::fabs(reference.B[k]));
+      difference = std::max(difference, std::fabs(m.B[k] - reference.B[k]));
+    }
+    for (std::size_t k = 0; k < m.B3.size(); ++k) {
+      difference = std::max(difference, std::fabs(m.B3[k] - reference.B3[k]));
+    }
+    EXPECT_LE(difference, 1e-13 * largest) << "scale " << factor;
+    EXPECT_NEAR(m.CoG[7].z, reference.CoG[7].z * factor, 1e-15 * factor) << "scale " << factor;
+  }
 }
 
 TEST(BemMatrices, SameBitsWithAnyNumberOfThreads) {

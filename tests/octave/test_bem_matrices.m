@@ -36,6 +36,9 @@ function test_bem_matrices()
   flipOne = F; flipOne(3, :) = flipOne(3, [1 3 2]);
   flat = 0.9 * V; flat(:, 3) = 0;
   repeated = F; repeated(2, 3) = repeated(2, 1);
+  % The inner octahedron's vertex 1 pulled through to the far side: its
+  % triangles pass through those around vertex 2.
+  pulled = 0.8 * V; pulled(1, :) = [-0.85 0.05 0.03];
   bad = {
     1, 5,                     'badInput',           'profile numeric'
     1, 'Quillet',             'badInput',           'profile unknown'
@@ -58,6 +61,7 @@ function test_bem_matrices()
     7, flipOne,               'badOrientation',     'one triangle flipped'
     7, F(:, [1 3 2]),         'inwardSurface',      'all triangles flipped'
     4, flat,                  'degenerateSurface',  'flattened middle surface'
+    6, pulled,                'selfIntersecting',   'inner vertex pulled through'
     6, 1.2 * V,               'notNested',          'inner surface outside'
     4, 1.1 * V,               'notNested',          'middle surface outside the outer one'
   };
@@ -80,6 +84,14 @@ function test_bem_matrices()
                'eegscan:bem_matrices:notClosed', ...
                ['the edge between vertices 1 and 3 of surface 2 belongs to 1 triangle (4); ' ...
                 'on a closed surface every edge belongs to exactly two']);
+  % The same head in any unit: at 1e-80 and 1e120 the same matrices to
+  % rounding, the centroids in the unit given.
+  for factor = [1e-80 1e120]
+    [Bs, B3s, CoGs] = bem_matrices('quillet', factor * V, F, factor * 0.9 * V, F, factor * 0.8 * V, F);
+    assert(max(abs(Bs(:) - B(:))) <= 1e-13 * max(abs(B(:))), 'B at scale %g', factor);
+    assert(max(abs(B3s(:) - B3(:))) <= 1e-13 * max(abs(B3(:))), 'B3 at scale %g', factor);
+    expect_close(CoGs, factor * CoG, 15, sprintf('CoG at scale %g', factor));
+  end
   % Still running after the errors.
   assert(isequal(bem_matrices(good{:}), B), 'good call after bad ones');
 end
