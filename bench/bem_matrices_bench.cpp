@@ -9,7 +9,9 @@
 
 #include "bem/bem_matrices.h"
 #include "bem/centroid_solid_angles.h"
+#include "bem/check_head_surfaces.h"
 #include "bem/conductivity_profile.h"
+#include "bem/find_self_intersection.h"
 #include "bem/invert_matrix.h"
 #include "common/thread_count.h"
 #include "tests/bem/icosphere.h"
@@ -71,6 +73,26 @@ void BM_SolidAngles(benchmark::State& state) {
       state.range(0) > 0 ? state.range(0) : thread_count());
 }
 BENCHMARK(BM_SolidAngles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mesh checks alone (the self-intersection search and the nesting
+// solid angles among them), 320, 1280 and 5120 triangles per surface.
+void BM_CheckHeadSurfaces(benchmark::State& state) {
+  const Head head = spheres(static_cast<int>(state.range(0)));
+  for (auto _ : state) check_head_surfaces(head.surfaces, 3);
+  state.counters["N"] = static_cast<double>(head.N);
+}
+BENCHMARK(BM_CheckHeadSurfaces)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The self-intersection search alone on the outer surface.
+void BM_FindSelfIntersection(benchmark::State& state) {
+  const Head head = spheres(static_cast<int>(state.range(0)));
+  int first = 0, second = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find_self_intersection(head.surfaces[0], &first, &second));
+  }
+  state.counters["triangles"] = static_cast<double>(head.surfaces[0].nTriangles);
+}
+BENCHMARK(BM_FindSelfIntersection)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InvertMatrix(benchmark::State& state) {
   const int n = 3840;
