@@ -117,3 +117,5 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
     singular("the system matrix B");
   }
 }
+
+double bem_matrices_work_bytes(long N) { return 1024.0 * static_cast<double>(N) + 128e6; }

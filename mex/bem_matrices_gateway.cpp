@@ -16,6 +16,7 @@
 #include "bem/check_head_surfaces.h"
 #include "bem/conductivity_profile.h"
 #include "bem/head_surface.h"
+#include "common/available_memory.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
 
@@ -93,6 +94,24 @@ std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVer
   return triangles;
 }
 
+// Refuses, before anything large is made, a head whose matrices would not
+// fit: at its peak the call holds B, B3 and CoG, the host's two copies of
+// them as it takes them over (Octave copies each output, then frees the
+// MEX array) and the work of bem_matrices_work_bytes.
+void require_memory(long N, long K) {
+  const double matrices = 8.0 * (static_cast<double>(N) * N + static_cast<double>(K) * K);
+  const double needed = 3.0 * (matrices + 24.0 * N) + bem_matrices_work_bytes(N);
+  const AvailableMemory available = available_memory();
+  if (needed > available.bytes) {
+    eegscan::fail(kName, ErrorKind::tooLarge,
+                  "the surfaces hold " + std::to_string(N) + " triangles in all: the call needs " +
+                      bytes_text(needed) +
+                      " at its peak (B and B3, the host's copies of them and work arrays), but "
+                      "this process may use " +
+                      bytes_text(available.bytes) + " more (" + available.limit + ")");
+  }
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -116,10 +135,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                     "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
                         std::to_string(kMaxTriangles) + " fit one N x N matrix B");
     }
+    const long K = surfaces[kSurfaces - 1].nTriangles;
+    require_memory(N, K);
     check_head_surfaces(surfaces, kSurfaces);
 
     // Every argument is valid from here on.
-    const long K = surfaces[kSurfaces - 1].nTriangles;
     mxArray* B = mxCreateDoubleMatrix(N, N, mxREAL);
     mxArray* B3 = mxCreateDoubleMatrix(K, K, mxREAL);
     mxArray* CoG = mxCreateDoubleMatrix(3, N, mxREAL);
