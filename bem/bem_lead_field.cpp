@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "bem/apply_isolated_matrix.h"
+#include "bem/apply_transfer_rows.h"
 #include "bem/infinite_medium_potential.h"
 
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
@@ -42,16 +44,7 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
   // the sum, which fixes the rounding of every term.
   const double S = sigma[n - 1] + sigma[n];
   const double f = S / sigma[n];
-  const double* gInner = g.data() + 3 * M;
-  for (std::ptrdiff_t i = 0; i < K; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      double sum = 0.0;
-      for (std::ptrdiff_t j = 0; j < K; ++j) {
-        sum += (gInner[3 * j + c] * B3[i + j * K]) * f;
-      }
-      v[3 * i + c] = sum;
-    }
-  }
+  apply_isolated_matrix(g.data() + 3 * M, B3, K, f, v.data());
 
   // Correction of the innermost surface; every v is computed above from the
   // uncorrected values, so the correction can overwrite g in place.
@@ -67,14 +60,5 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
 
   // Sensors: the selected rows of B applied to g, summed in increasing
   // column order.
-  for (int i = 0; i < nSensors; ++i) {
-    const std::ptrdiff_t row = sensorRows[i];
-    for (int c = 0; c < 3; ++c) {
-      double sum = 0.0;
-      for (std::ptrdiff_t j = 0; j < N; ++j) {
-        sum += g[3 * j + c] * B[row + j * bRows];
-      }
-      W[3 * i + c] = sum;
-    }
-  }
+  apply_transfer_rows(g.data(), B, bRows, N, sensorRows, nSensors, W);
 }
