@@ -44,7 +44,10 @@ void run_gateway(const char* function, Body&& body) {
     // An array longer than the library can express: as out of memory.
     out_of_memory(function, &identifier, &message);
   } catch (const std::system_error& error) {
-    if (error.code() == std::errc::not_enough_memory) {
+    // A thread that cannot start for want of room for its stack reports
+    // EAGAIN: under an address-space limit that is memory running out.
+    if (error.code() == std::errc::not_enough_memory ||
+        error.code() == std::errc::resource_unavailable_try_again) {
       out_of_memory(function, &identifier, &message);
     } else {
       identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
