@@ -12,8 +12,8 @@
 %              floor(E/3) points read in three blocks: the first E/3 values
 %              are the x coordinates, the next E/3 the y, the last E/3 the z.
 %              So an N x 3 matrix (one point per row) is read as expected;
-%              a 3 x N matrix (one point per column) is NOT - pass it as
-%              its transpose.
+%              a 3 x N matrix with N > 3 (one point per column) is refused
+%              with badShape - pass its transpose.
 %   argument2  sensor (electrode) points, read in the same way. The first
 %              sensor fixes the head radius R = norm(sensor 1); every sensor
 %              is treated as lying on that sphere, so project electrodes
@@ -31,6 +31,9 @@
 %   @error outputCount@ more than one output
 %   @error badInput@ an argument that is not a real, full double array,
 %   @+@ holds fewer than three values, or a first sensor at the centre
+%   @error badShape@ an argument of 3 rows and more than 3 columns (its
+%   @+@ transpose is meant)
+%   @error outOfMemory@ for instance the nSensors x 3nSources result
 %
 %   Example:
 %     L = pemrick([0.01 0.02 0.03], [0.09 0 0; 0 0.09 0; 0 0 0.09]);

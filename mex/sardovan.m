@@ -12,8 +12,12 @@
 %     CoG, Triangles, B, B3   accepted and ignored (CoG must be a double
 %              array).
 %     R        only its element count is used: nPoints = floor(numel(R) / 3).
+%              An nPoints x 3 array with nPoints > 3 is refused (badShape),
+%              as in TRESSIN, so that one call form holds for every scan.
 %     v        nSensors x nSamples measured data, one row per sensor in the
-%              order the store was written for, one column per sample.
+%              order the store was written for, one column per sample. An
+%              array of nSensors columns and another number of rows (more
+%              than one) is refused with badShape.
 %     EPSILON  signal-energy threshold, as for TRESSIN.
 %     inputFileName  path of the store, a character row. It is only read.
 %              Its size must be a whole number of records of
@@ -26,9 +30,12 @@
 %   @error badInput@ an input of the wrong class, fewer than 3 sensors, v
 %   @+@ with fewer values than sensors or with every value zero, EPSILON
 %   @+@ empty or NaN
+%   @error badShape@ R with 3 columns and more than 3 rows; v with nSensors
+%   @+@ columns and another number of rows
 %   @error file@ the store does not exist or cannot be read, or
 %   @+@ inputFileName holds a NUL character
 %   @error store@ its size does not fit nSensors and nPoints
+%   @error outOfMemory@ for instance the nSensors x nSensors covariance
 %   @error interrupted@ the call stops within about a second
 %
 %   Example (cap, R and v of the TRESSIN example):

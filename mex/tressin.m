@@ -15,14 +15,19 @@
 %              truncated toward zero (2.9 is site 2). At least 3 sensors.
 %              The first site fixes the head radius; project electrodes onto
 %              one sphere first.
-%     CoG      3 x m candidate sites, one point per column.
+%     CoG      3 x m candidate sites, one point per column; an m x 3 array
+%              with m > 3 is refused (badShape), other shapes are read as
+%              consecutive x, y, z triples.
 %     Triangles, B, B3   accepted and ignored (any value).
 %     R        3 x nPoints grid of candidate dipole positions, one point per
-%              column (read as consecutive x, y, z triples; an nPoints x 3
-%              matrix would mix the coordinates of different points).
+%              column (read as consecutive x, y, z triples, so a vector of
+%              them works too; an nPoints x 3 matrix with nPoints > 3 is
+%              refused with badShape).
 %     v        nSensors x nSamples measured data, one row per sensor in the
 %              order of sIndex, one column per sample (any unit). Values past
-%              nSensors * floor(numel(v) / nSensors) are ignored.
+%              nSensors * floor(numel(v) / nSensors) are ignored. An array
+%              of nSensors columns and another number of rows (more than
+%              one) is the data transposed and refused with badShape.
 %     EPSILON  signal-energy threshold, a share between 0 and 1 (e.g. 0.9 to
 %              0.99; the noisier the data, the lower): the signal subspace is
 %              the fewest leading eigenvectors whose squared eigenvalues reach
@@ -49,8 +54,11 @@
 %   @+@ row; fewer than 3 sensors; an sIndex value outside 1 .. m; v with
 %   @+@ fewer values than sensors or with every value zero; EPSILON empty or
 %   @+@ NaN
+%   @error badShape@ CoG or R with 3 columns and more than 3 rows; v with
+%   @+@ nSensors columns and another number of rows
 %   @error numeric@ an SVD that does not converge (a grid point with NaN or
 %   @+@ Inf, a first site at the centre)
+%   @error outOfMemory@ for instance the nSensors x nSensors covariance
 %   @error interrupted@ the call stops within about a second
 %
 %   Example: five electrodes, three grid points, a dipole at the second.
