@@ -26,7 +26,10 @@
 %              Surface 1 is the outermost (scalp), surface 3 the innermost.
 %              Each surface must be closed (every edge shared by exactly two
 %              triangles), consistently oriented outward, free of zero-area
-%              triangles, and strictly inside the surface before it.
+%              triangles, free of triangles that pass through each other,
+%              and strictly inside the surface before it. The checks and
+%              the matrices do not depend on the unit: the same head at any
+%              scale from 1e-75 to 1e100 gives the same B to rounding.
 %
 %   Outputs:
 %     B          N x N transfer matrix, N = m1 + m2 + m3; row and column t
@@ -44,16 +47,24 @@
 %   @error badInput@ an input of the wrong class or shape, a vertex
 %   @+@ coordinate that is NaN or Inf, an unknown profile
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
-%   @error tooLarge@ more than 46340 triangles in all
+%   @error tooLarge@ more than 46340 triangles in all, or matrices that
+%   @+@ with the host's copies of them (3 x 8 x (N^2 + K^2) bytes and work)
+%   @+@ exceed what the process may still use: its address-space limit
+%   @+@ (ulimit -v), its cgroup's memory limit or the machine's available
+%   @+@ memory; the message gives both figures. Checked before the work.
 %   @error degenerateTriangle@
 %   @error notClosed@
 %   @error badOrientation@
+%   @error selfIntersecting@ two triangles of one surface pass through each
+%   @+@ other (for instance a vertex pulled through the opposite side);
+%   @+@ neighbours that share an edge or a vertex do not count
 %   @error inwardSurface@ seen from inside, their solid angles sum to -4*pi;
 %   @+@ use Fk(:, [1 3 2])
 %   @error degenerateSurface@
 %   @error notNested@ surface k+1 not strictly inside surface k
 %   @error singular@
-%   @error outOfMemory@ no room for the N x N matrix
+%   @error outOfMemory@ memory ran out all the same (another process took it
+%   @+@ after the check)
 %   @error interrupted@ noticed within a fraction of a second once the
 %   @+@ computation has begun (the mesh checks before it run to their end)
 %
