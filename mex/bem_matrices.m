@@ -43,6 +43,17 @@
 %   the potential there, up to a common constant: subtract a reference (for
 %   instance the mean over the sensors) before comparing with measurements.
 %
+%   Time and memory, three icosahedral spheres, 2 cores (AVX-512) with
+%   OpenBLAS; time grows as N^3 (the inverse), memory as N^2:
+%     triangles (N)                  time                    peak resident
+%     3 x 320    (960)               0.4 s                   22 MB
+%     3 x 1,280  (3,840)             2-4 s (4.3 s of CPU)    265 MB
+%     3 x 5,120  (15,360; 2,562      1.5-3 min (170 s of     4.0 GB
+%                 vertices each)     CPU)
+%   The peak resident memory is about 2 x (B + B3) (8 x (N^2 + K^2) bytes
+%   each: the outputs and the host's copy of them); the address space it
+%   reserves reaches about 3 x, which is what the call asks to be free.
+%
 %   @error usage@ not seven inputs, or more than four outputs
 %   @error badInput@ an input of the wrong class or shape, a vertex
 %   @+@ coordinate that is NaN or Inf, an unknown profile
