@@ -12,6 +12,11 @@ echo "== scans against the serial baseline (median of 3; us_per_point per grid p
   --benchmark_display_aggregates_only=true 2>/dev/null | grep -E "Benchmark|median"
 
 echo
+echo "== quillet's computation against the serial baseline and plain products (median of 5)"
+"$bench/bem_lead_field_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_display_aggregates_only=true 2>/dev/null | grep -E "Benchmark|median"
+
+echo
 echo "== peak memory, 10^6 grid points, 64 sensors"
 "$bench/scan_memory" 1000000 64
 
