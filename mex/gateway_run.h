@@ -54,8 +54,15 @@ void run_gateway(const char* function, Body&& body) {
       message = error.what();
     }
   } catch (const std::exception& error) {
-    identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
-    message = error.what();
+    // When the host cannot allocate an output (mxCreateDoubleMatrix and the
+    // like), Octave raises its own error through this function, with the
+    // text "<function>: failed to allocate <n> bytes of memory".
+    if (std::string(error.what()).find("failed to allocate") != std::string::npos) {
+      out_of_memory(function, &identifier, &message);
+    } else {
+      identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
+      message = error.what();
+    }
   }
   if (interrupted) acknowledge_host_interrupt();
   raise_error(identifier, message);

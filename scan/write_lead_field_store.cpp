@@ -8,13 +8,11 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"
-#include "numeric/numeric_fatal.h"
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
 #include "scan/lead_field_svd_store.h"
 #include "scan/ordered_blocks.h"
 #include "scan/point_outcomes.h"
-#include "scan/scan_error.h"
 
 namespace {
 
@@ -96,13 +94,5 @@ void write_lead_field_store(const MatrixView& leadField, const std::string& path
       }
     }
   }
-  try {
-    write_records(leadField, path);
-  } catch (const ScanError& error) {
-    ErrorKind kind = ErrorKind::file;
-    error_kind_from_name(error.kind(), &kind);
-    throw EegscanError(kind, error.what());
-  } catch (const NumericError& error) {
-    throw EegscanError(ErrorKind::numeric, error.what());
-  }
+  write_records(leadField, path);
 }

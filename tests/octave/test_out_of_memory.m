@@ -1,7 +1,9 @@
 % Memory that runs out is one error, eegscan:<function>:outOfMemory, with
 % one message, wherever it strikes: in the numerical core's arrays (tressin's
-% 20,000 x 20,000 covariance) or in a library allocation (pemrick's 20,000 x
-% 60,000 result). Each runs in a child Octave limited to 1.5 GB of address
+% 20,000 x 20,000 covariance; it was eegscan:tressin:numeric "allocation
+% failure 2 in dmatrix()") or in the host's allocation of an output
+% (pemrick's 20,000 x 60,000 result; it was eegscan:pemrick:failed with the
+% name twice). Each runs in a child Octave limited to 1.5 GB of address
 % space; the child's session must survive and say so.
 code = strjoin({
   'n = 20000; cog = 0.09 * randn(3, n); R = [0 0 0.02; 0.01 0 0.03]''; v = randn(n, 2);'
