@@ -43,8 +43,9 @@
 %   the potential there, up to a common constant: subtract a reference (for
 %   instance the mean over the sensors) before comparing with measurements.
 %
-%   Time and memory, three icosahedral spheres, 2 cores (AVX-512) with
-%   OpenBLAS; time grows as N^3 (the inverse), memory as N^2:
+%   Time and memory (bench/bem_matrices_sizes.m), three icosahedral
+%   spheres, 2 cores (AVX-512) with OpenBLAS; time grows as N^3 (the
+%   inverse), memory as N^2:
 %     triangles (N)                  time                    peak resident
 %     3 x 320    (960)               0.4 s                   22 MB
 %     3 x 1,280  (3,840)             2-4 s (4.3 s of CPU)    265 MB
