@@ -39,7 +39,9 @@ void block_panel(const double* g, const double* B3, std::ptrdiff_t K, double f,
     }
   }
   for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < kRowGroups; ++r) LANES_STORE(sums + c * stride + i0 + r * kLanes, sum[c][r]);
+    for (int r = 0; r < kRowGroups; ++r) {
+      LANES_STORE(sums + c * stride + i0 + r * kLanes, sum[c][r]);
+    }
   }
 }
 

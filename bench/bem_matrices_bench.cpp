@@ -81,7 +81,8 @@ void BM_CheckHeadSurfaces(benchmark::State& state) {
   for (auto _ : state) check_head_surfaces(head.surfaces, 3);
   state.counters["N"] = static_cast<double>(head.N);
 }
-BENCHMARK(BM_CheckHeadSurfaces)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckHeadSurfaces)
+    ->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The self-intersection search alone on the outer surface.
 void BM_FindSelfIntersection(benchmark::State& state) {

@@ -38,7 +38,9 @@ const char* usage_text() {
              : "Usage : [V1,V2]=sardovan(sIndex,CoG,Triangles,B,B3,R,v,EPSILON,fName)";
 }
 
-void bad_input(const std::string& message) { eegscan::fail(kFunction, ErrorKind::badInput, message); }
+void bad_input(const std::string& message) {
+  eegscan::fail(kFunction, ErrorKind::badInput, message);
+}
 
 // The inputs as the scan operations take them.
 struct ScanInputs {

@@ -61,7 +61,9 @@ TEST(BemLeadFieldBaseline, SameBitsAsTheSerialReading) {
         if (shape.nSensors > 2) rows[1] = rows[0];
         if (variant == 0 && bRows >= shape.nSensors) {
           // Electrodes on consecutive triangles, read with whole-lane loads.
-          for (int i = 0; i < shape.nSensors; ++i) rows[i] = static_cast<int>(bRows - shape.nSensors + i);
+          for (int i = 0; i < shape.nSensors; ++i) {
+            rows[i] = static_cast<int>(bRows - shape.nSensors + i);
+          }
         }
 
         std::vector<double> fast(3 * shape.nSensors, 7.0), serial(3 * shape.nSensors, 7.0);

@@ -59,7 +59,8 @@ const CgroupCase kCases[] = {
 
 TEST(CgroupAvailableBytes, LimitsFromTheTree) {
   for (const CgroupCase& c : kCases) {
-    const fs::path root = fs::temp_directory_path() / ("eegscan_cgroup_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("eegscan_cgroup_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     for (const auto& [path, content] : c.files) {
