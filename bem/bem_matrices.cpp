@@ -118,4 +118,4 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
   }
 }
 
-double bem_matrices_work_bytes(long N) { return 1024.0 * static_cast<double>(N) + 128e6; }
+double bem_matrices_work_bytes(long N) { return 2048.0 * static_cast<double>(N) + 128e6; }

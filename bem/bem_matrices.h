@@ -52,8 +52,8 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
                   Point3* CoG, double* B, double* B3, int nThreads);
 
 // Bytes that bem_matrices and check_head_surfaces hold at their peak besides
-// B, B3 and CoG, for N triangles in all: work arrays of under 1 KB per
-// triangle (the largest, LAPACK's blocked inverse, takes 64 doubles per row)
+// B, B3 and CoG, for N triangles in all: work arrays of under 2 KB per
+// triangle (the largest, the blocked inverse's, takes 128 doubles per row)
 // and 128 MB for the threads' stacks, the allocator's per-thread arenas and
 // the LAPACK library's buffers, which count against an address-space limit.
 double bem_matrices_work_bytes(long N);

@@ -274,9 +274,6 @@ TEST(LeadFieldSvdStore, WhatAPathMayName) {
     } catch (const EegscanError& error) {
       EXPECT_TRUE(c.refused) << error.what();
       EXPECT_EQ(error.kind(), ErrorKind::file);
-    } catch (const ScanError& error) {
-      EXPECT_TRUE(c.refused) << error.what();
-      EXPECT_STREQ(error.kind(), "file");
     }
     c.check(folder);
     // Nothing of the writer's own stays behind: a refusal adds no file, a
