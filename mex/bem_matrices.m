@@ -44,14 +44,14 @@
 %   instance the mean over the sensors) before comparing with measurements.
 %
 %   Time and memory (bench/bem_matrices_sizes.m), three icosahedral
-%   spheres, 2 cores (AVX-512) with OpenBLAS; time grows as N^3 (the
-%   inverse), memory as N^2:
-%     triangles (N)                  time                    peak resident
-%     3 x 320    (960)               0.4 s                   22 MB
-%     3 x 1,280  (3,840)             2-4 s (4.3 s of CPU)    265 MB
-%     3 x 5,120  (15,360; 2,562      1.5-3 min (170 s of     4.0 GB
-%                 vertices each)     CPU)
-%   The peak resident memory is about 2 x (B + B3) (8 x (N^2 + K^2) bytes
+%   spheres, AVX-512 with OpenBLAS; time grows as N^3 (the inverse), memory
+%   as N^2. The work runs on all cores: on 2 free cores the wall time is a
+%   little over half the CPU time.
+%     triangles (N)                          CPU time    peak resident
+%     3 x 320    (960)                       0.14 s      20 MB
+%     3 x 1,280  (3,840)                     3.7 s       240 MB
+%     3 x 5,120  (15,360; 2,562 vertices)    180 s       3.6 GB
+%   The peak resident memory is up to 2 x (B + B3) (8 x (N^2 + K^2) bytes
 %   each: the outputs and the host's copy of them); the address space it
 %   reserves reaches about 3 x, which is what the call asks to be free.
 %
