@@ -25,19 +25,6 @@ constexpr long kMaxTriangles = 46340;
 // significant digits, and the mesh is at fault.
 constexpr double kMinReciprocalCondition = 1e-12;
 
-ErrorKind error_kind_of(SurfaceProblemKind kind) {
-  switch (kind) {
-    case SurfaceProblemKind::degenerateTriangle: return ErrorKind::degenerateTriangle;
-    case SurfaceProblemKind::notClosed: return ErrorKind::notClosed;
-    case SurfaceProblemKind::badOrientation: return ErrorKind::badOrientation;
-    case SurfaceProblemKind::inwardSurface: return ErrorKind::inwardSurface;
-    case SurfaceProblemKind::degenerateSurface: return ErrorKind::degenerateSurface;
-    case SurfaceProblemKind::notNested: return ErrorKind::notNested;
-    case SurfaceProblemKind::none: break;
-  }
-  return ErrorKind::badInput;
-}
-
 // A length for a message, to four digits.
 std::string short_number(double value) {
   char text[32];
@@ -107,10 +94,7 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                        "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
                            std::to_string(kMaxTriangles) + " fit one N x N system matrix");
   }
-  const SurfaceProblem problem = check_head_surfaces(surfaces, kSurfaces);
-  if (problem.kind != SurfaceProblemKind::none) {
-    throw EegscanError(error_kind_of(problem.kind), problem.message);
-  }
+  check_head_surfaces(surfaces, kSurfaces);
   interruption_point();
 
   BemHead head;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
+#include "bem/head_scale.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-// Keep in step with bem_matrices: the same operations in the same order, so
-// that B3 = inverse(A3) is bem_matrices' B3 bit for bit.
+// bem_matrices inverts these very matrices, so its B3 is inverse(A3) bit
+// for bit.
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
                          int nSurfaces, Point3* CoG, double* A, double* A3, int nThreads) {
   const double* sigma = conductivityProfile;
@@ -39,7 +40,25 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
     }
   }
 
-  centroid_solid_angles(corners.data(), CoG, N, A, nThreads);
+  // Solid angles do not depend on the unit; they are taken in one where the
+  // head's size is moderate, so that their products of three lengths
+  // neither overflow nor vanish (head_scale.h). Within that range the scale
+  // is 1 and the head is used as given.
+  const double scale = head_scale(surfaces, nSurfaces);
+  std::vector<Point3> scaledCentroids;
+  const Point3* centroids = CoG;
+  if (scale != 1.0) {
+    for (Point3& p : corners) p = {p.x * scale, p.y * scale, p.z * scale};
+    scaledCentroids.resize(static_cast<std::size_t>(N));
+    for (std::ptrdiff_t i = 0; i < N; ++i) {
+      scaledCentroids[i] = {CoG[i].x * scale, CoG[i].y * scale, CoG[i].z * scale};
+    }
+    centroids = scaledCentroids.data();
+  }
+
+  // The solid angles go straight into A, which then becomes the system
+  // matrix: one N x N array in all.
+  centroid_solid_angles(corners.data(), centroids, N, A, nThreads);
 
   const double inverseK = K > 0 ? 1.0 / static_cast<double>(K) : 0.0;
   for (std::ptrdiff_t j = 0; j < K; ++j) {

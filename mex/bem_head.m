@@ -79,6 +79,8 @@
 %   @error degenerateTriangle@
 %   @error notClosed@
 %   @error badOrientation@
+%   @error selfIntersecting@ two triangles of one surface pass through each
+%   @+@ other
 %   @error inwardSurface@ seen from inside, their solid angles sum to -4*pi;
 %   @+@ use Fk(:, [1 3 2])
 %   @error degenerateSurface@
