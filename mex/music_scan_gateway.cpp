@@ -8,11 +8,9 @@
 #include "common/interrupt.h"
 #include "mex/gateway.h"
 #include "mex/scan_arguments.h"
-#include "numeric/numeric_fatal.h"
 #include "scan/data_subspace.h"
 #include "scan/lattice_peaks.h"
 #include "scan/music_map.h"
-#include "scan/scan_error.h"
 
 namespace {
 
@@ -61,20 +59,16 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mxArray* V1 = mxCreateDoubleMatrix(nPoints, 1, mxREAL);
   mxArray* V2 = nlhs >= 2 ? mxCreateDoubleMatrix(nPoints, 1, mxREAL) : nullptr;
   mxArray* orientation = nlhs >= 3 ? mxCreateDoubleMatrix(nPoints, 3, mxREAL) : nullptr;
-  try {
-    const WorkingData data = working_data(arguments.space, arguments.data);
-    const SignalSubspace subspace =
-        data_subspace(data, arguments.epsilon, arguments.signalDimension);
-    music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
-              orientation ? mxGetPr(orientation) : nullptr);
-    if (nlhs >= 3) {
-      const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
-      plhs[2] = info_struct(subspace, dimension, orientation, peaks);
-    }
-  } catch (const ScanError& error) {
-    eegscan::fail(kFunction, error.kind(), error.what());
-  } catch (const NumericError& error) {
-    eegscan::fail(kFunction, ErrorKind::numeric, error.what());
+  // An EegscanError of the computation reaches run_gateway, which names
+  // this function.
+  const WorkingData data = working_data(arguments.space, arguments.data);
+  const SignalSubspace subspace =
+      data_subspace(data, arguments.epsilon, arguments.signalDimension);
+  music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
+            orientation ? mxGetPr(orientation) : nullptr);
+  if (nlhs >= 3) {
+    const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
+    plhs[2] = info_struct(subspace, dimension, orientation, peaks);
   }
   plhs[0] = V1;
   if (nlhs >= 2) plhs[1] = V2;

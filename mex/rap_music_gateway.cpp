@@ -9,10 +9,8 @@
 #include "common/interrupt.h"
 #include "mex/gateway.h"
 #include "mex/scan_arguments.h"
-#include "numeric/numeric_fatal.h"
 #include "scan/data_subspace.h"
 #include "scan/rap_music.h"
-#include "scan/scan_error.h"
 
 namespace {
 
@@ -71,26 +69,22 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) {
     arguments.signalDimension = nSources;
   }
-  try {
-    const WorkingData data = working_data(arguments.space, arguments.data);
-    const SignalSubspace subspace =
-        data_subspace(data, arguments.epsilon, arguments.signalDimension);
-    if (subspace.signalDim < nSources) {
-      eegscan::fail(kFunction, ErrorKind::badOption,
-                    "the signal dimension (" + std::to_string(subspace.signalDim) +
-                        ") is below nSources (" + std::to_string(nSources) +
-                        "): each source needs a dimension of the signal subspace");
-    }
-    const RapResult result = ::rap_music(*arguments.source, arguments.space, arguments.reference,
-                                         arguments.data, subspace, nSources,
-                                         arguments.method == "trap");
-    plhs[0] = dipole_structs(result, arguments.grid, arguments.nElectrodes,
-                             arguments.data.columns);
-  } catch (const ScanError& error) {
-    eegscan::fail(kFunction, error.kind(), error.what());
-  } catch (const NumericError& error) {
-    eegscan::fail(kFunction, ErrorKind::numeric, error.what());
+  // An EegscanError of the computation reaches run_gateway, which names
+  // this function.
+  const WorkingData data = working_data(arguments.space, arguments.data);
+  const SignalSubspace subspace =
+      data_subspace(data, arguments.epsilon, arguments.signalDimension);
+  if (subspace.signalDim < nSources) {
+    eegscan::fail(kFunction, ErrorKind::badOption,
+                  "the signal dimension (" + std::to_string(subspace.signalDim) +
+                      ") is below nSources (" + std::to_string(nSources) +
+                      "): each source needs a dimension of the signal subspace");
   }
+  const RapResult result = ::rap_music(*arguments.source, arguments.space, arguments.reference,
+                                       arguments.data, subspace, nSources,
+                                       arguments.method == "trap");
+  plhs[0] = dipole_structs(result, arguments.grid, arguments.nElectrodes,
+                           arguments.data.columns);
 }
 
 }  // namespace

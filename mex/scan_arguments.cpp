@@ -9,7 +9,6 @@
 #include "mex/points_argument.h"
 #include "scan/head_lead_field_source.h"
 #include "scan/matrix_lead_field_source.h"
-#include "scan/scan_error.h"
 #include "scan/store_lead_field_source.h"
 
 namespace eegscan {
@@ -171,12 +170,8 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   if (mxIsStruct(source)) {
     arguments.source.reset(new HeadLeadFieldSource(arguments.head, arguments.grid, arguments.space));
   } else if (mxIsChar(source)) {
-    try {
-      arguments.source.reset(new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints,
-                                                      arguments.space));
-    } catch (const ScanError& error) {
-      fail(function, error.kind(), error.what());
-    }
+    arguments.source.reset(new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints,
+                                                    arguments.space));
   } else {
     const MatrixView leadField =
         matrix_view(static_cast<const double*>(mxGetPr(source)), arguments.nElectrodes, 3 * nPoints);

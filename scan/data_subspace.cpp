@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/error_kind.h"
-#include "scan/scan_error.h"
 
 WorkingData working_data(const WorkingSpace& space, const MatrixView& data) {
   WorkingData working;
@@ -27,15 +26,12 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
                            " leaves no noise vector: the working space has " +
                            std::to_string(dimension) + " dimensions");
   }
-  try {
-    SignalSubspace subspace =
-        signal_subspace(data.samples, dimension, static_cast<int>(data.nSamples), epsilon);
-    if (signalDimension > 0) {
-      subspace.signalDim = signalDimension;
-      subspace.nNoise = dimension - signalDimension;
-    }
-    return subspace;
-  } catch (const ScanError& error) {
-    throw EegscanError(ErrorKind::badInput, error.what());
+  // Data without energy: EegscanError(badInput) from signal_subspace.
+  SignalSubspace subspace =
+      signal_subspace(data.samples, dimension, static_cast<int>(data.nSamples), epsilon);
+  if (signalDimension > 0) {
+    subspace.signalDim = signalDimension;
+    subspace.nNoise = dimension - signalDimension;
   }
+  return subspace;
 }

@@ -34,7 +34,7 @@ class LeadFieldSource {
   // Calling thread only: makes points [first, first + count) ready.
   virtual void load_block(long first, long count) = 0;
   // Any thread: the decomposition of point p of the loaded block. Throws
-  // NumericError when the lead field holds NaN or Inf.
+  // EegscanError(numeric) when the lead field holds NaN or Inf.
   virtual void decompose(long p, PointDecomposition& out) const = 0;
   // Calling thread only: the lead field of point p with the reference
   // applied, in electrode space (nElectrodes x 3). May disturb the loaded

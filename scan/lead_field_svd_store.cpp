@@ -248,7 +248,8 @@ void StoreReader::seek(std::uintmax_t offset) {
   const int failed = fseeko(file_, static_cast<off_t>(offset), SEEK_SET);
 #endif
   if (failed != 0) {
-    throw ScanError("store", "cannot move in the store '" + path_ + "': " + system_reason());
+    throw EegscanError(ErrorKind::store,
+                       "cannot move in the store '" + path_ + "': " + system_reason());
   }
 }
 

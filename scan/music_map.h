@@ -17,7 +17,7 @@
 // Outputs (nPoints each, written by point; the caller owns them):
 //   V1, V2        the two values (V2 may be nullptr)
 //   orientation   nPoints x 3, column-major (may be nullptr)
-// All cores; Ctrl-C between blocks; throws NumericError for a lead field
+// All cores; Ctrl-C between blocks; throws EegscanError(numeric) for a lead field
 // holding NaN or Inf, EegscanError(interrupted) on a stop.
 #pragma once
 

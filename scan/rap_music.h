@@ -27,7 +27,7 @@
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP
 // Outputs: the dipoles in the order found. All cores for the grid passes,
-//   Ctrl-C between blocks; throws NumericError, EegscanError.
+//   Ctrl-C between blocks; throws EegscanError.
 #pragma once
 
 #include <vector>

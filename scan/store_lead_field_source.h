@@ -13,7 +13,7 @@
 
 class StoreLeadFieldSource : public LeadFieldSource {
  public:
-  // Throws ScanError when the store does not fit nElectrodes and nPoints.
+  // Throws EegscanError(store) when the store does not fit nElectrodes and nPoints.
   StoreLeadFieldSource(const std::string& path, long nElectrodes, long nPoints,
                        const WorkingSpace& space);
   long point_count() const override { return nPoints_; }
