@@ -25,5 +25,27 @@ function test_help()
     assert(~isempty(strfind(text, 'Example')), 'help %s: no example', name);
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
+  % The functions written in the host language: the same parts, and the
+  % example runs as shown.
+  functions = {'read_electrodes'};
+  for k = 1:numel(functions)
+    name = functions{k};
+    assert(exist(name, 'file') == 2, '%s is not a function file on the path', name);
+    text = evalc(['help ' name]);
+    assert(~isempty(regexp(text, ['\<' name '\('], 'once')), 'help %s: no call form', name);
+    assert(~isempty(strfind(text, ['eegscan:' name ':'])), 'help %s: no error identifiers', name);
+    example = regexp(text, 'Example[^\n]*\n(.*?)(\n\s*\n|See also|$)', 'tokens', 'once');
+    assert(~isempty(example), 'help %s: no example', name);
+    run_example(example{1}, name);
+  end
   disp('test_help passed');
+end
+
+function run_example(example, name)
+  % In a function of its own, so that the example's variables stay there.
+  try
+    evalc(example);
+  catch err
+    error('test:example', 'help %s: the example fails: %s\n%s', name, err.message, example);
+  end
 end
