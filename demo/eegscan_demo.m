@@ -110,8 +110,8 @@ function eegscan_demo(outputFolder)
   % Localisation: the largest local maxima of each map, matched to the dipoles.
   say('\n7. Localisation (the nearest grid point to a dipole can be up to %.1f mm away):\n', ...
       1000 * spacing * sqrt(3) / 2);
-  [peak1, value1] = grid_peaks(R, S1, spacing, nDipoles);
-  [peak2, value2] = grid_peaks(R, S2, spacing, nDipoles);
+  [peak1, value1] = grid_peaks(R', S1, nDipoles, 'Spacing', spacing);
+  [peak2, value2] = grid_peaks(R', S2, nDipoles, 'Spacing', spacing);
   [peak1, value1, error1] = match_peaks(sources, R, peak1, value1);
   [peak2, value2, error2] = match_peaks(sources, R, peak2, value2);
   for k = 1:nDipoles

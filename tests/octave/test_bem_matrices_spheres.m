@@ -8,8 +8,7 @@ function test_bem_matrices_spheres()
   % The quillet reference is pemrick; the norveth reference is the layered
   % series below, which is first checked against pemrick with quillet's
   % conductivities.
-  % The meshes come from demo/icosphere.m, shared with the BEM demo.
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
+  % The meshes come from icosphere, shared with the BEM demo.
   R = 0.09;
   radii = [0.8 0.9 1.0] * R;               % innermost first
   direction = [0.3 0.5 0.81] / norm([0.3 0.5 0.81]);
