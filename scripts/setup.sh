@@ -10,6 +10,10 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev octave liboctave-dev liblapack-dev
           libopenblas-pthread-dev)
+# Figures without a display (plot_music_map): Octave draws them with gnuplot,
+# and measures every text in the font its Debian build expects (FreeSans);
+# without that font no axes can be made at all.
+packages+=(gnuplot-nox fonts-freefont-otf)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
