@@ -162,6 +162,21 @@ function h = plot_music_map(varargin)
   near = max(10, 1.5 * spacing);
 
   h = open_figure(~isempty(options.file));
+  try
+    draw_map(h, options, grid, shown, spacing, origin, plane, limits, low, high, near, head, surfaces, ...
+             electrodes, sources, dipolePositions, dipoleOrientations);
+    if ~isempty(options.file)
+      write_png(h, options.file);
+    end
+  catch err
+    % A failed call leaves no figure behind.
+    close(h);
+    rethrow(err);
+  end
+end
+
+function draw_map(h, options, grid, shown, spacing, origin, plane, limits, low, high, near, head, surfaces, ...
+                  electrodes, sources, dipolePositions, dipoleOrientations)
   palette = colour_palette();
   set(h, 'Colormap', palette);
   % Panel: name, the axis normal to it, its horizontal and vertical axes.
@@ -234,10 +249,6 @@ function h = plot_music_map(varargin)
     banner = axes('Parent', h, 'Position', [0 0.9 1 0.1], 'Visible', 'off', 'XLim', [0 1], 'YLim', [0 1]);
     text('Parent', banner, 'Position', [0.5 0.5], 'String', options.title, 'HorizontalAlignment', 'center', ...
          'FontSize', 13, 'FontWeight', 'bold', 'Tag', 'plot_music_map_title');
-  end
-
-  if ~isempty(options.file)
-    write_png(h, options.file);
   end
 end
 
@@ -533,7 +544,7 @@ function [ticks, labels] = colour_ticks(limits, scale)
     values = step * (ceil(limits(1) / step):floor(limits(2) / step));
     ticks = values;
   end
-  labels = arrayfun(@(v) sprintf('%.3g', v), values, 'UniformOutput', false);
+  labels = arrayfun(@(v) sprintf('%.4g', v), values, 'UniformOutput', false);
 end
 
 function palette = colour_palette()
@@ -608,7 +619,9 @@ function yes = have_gnuplot()
 end
 
 function write_png(h, fileName)
-  state = warning('off', 'Octave:gnuplot-graphics');
+  % Octave warns at each print that Ghostscript is missing, which the PNG
+  % written here does not need.
+  state = warning('off', 'all');
   restore = onCleanup(@() warning(state));
   if exist(fileName, 'file')
     delete(fileName);

@@ -27,7 +27,7 @@ function test_help()
   end
   % The functions written in the host language: the same parts, and the
   % example runs as shown.
-  functions = {'read_electrodes', 'icosphere', 'grid_peaks'};
+  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
   for k = 1:numel(functions)
     name = functions{k};
     assert(exist(name, 'file') == 2, '%s is not a function file on the path', name);
