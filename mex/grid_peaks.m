@@ -25,16 +25,14 @@
 %              largest value first (at most count of them).
 %     value    their values, in the same order.
 %
-%   Errors:
-%     eegscan:grid_peaks:usage      fewer than two inputs
-%     eegscan:grid_peaks:badShape   grid not nPoints x 3 (a 3 x nPoints array
-%                                   is refused: points go one per row)
-%     eegscan:grid_peaks:badInput   grid not real and finite, values not
-%                                   one per point, count not a positive whole
-%                                   number, grid points off the lattice of the
-%                                   spacing
-%     eegscan:grid_peaks:badOption  an unknown option or a spacing that is
-%                                   not a positive finite scalar
+%   @error usage@ fewer than two inputs
+%   @error badShape@ grid not nPoints x 3 (a 3 x nPoints array is refused:
+%   @+@ points go one per row)
+%   @error badInput@ grid not real and finite, values not one per point,
+%   @+@ count not a positive whole number, grid points off the lattice of
+%   @+@ the spacing
+%   @error badOption@ an unknown option, or a spacing that is not a positive
+%   @+@ finite scalar
 %
 %   Example: two bumps on a 5 mm lattice; the two peaks come out at them.
 %     [x, y, z] = ndgrid(-0.05:0.005:0.05);

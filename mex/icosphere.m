@@ -24,10 +24,9 @@
 %         cross(V(F(:,2),:) - V(F(:,1),:), V(F(:,3),:) - V(F(:,1),:))
 %         points outward.
 %
-%   Errors:
-%     eegscan:icosphere:usage     no input, or more than two
-%     eegscan:icosphere:badInput  levels not a whole number in 0 .. 9,
-%                                 radius not a positive finite scalar
+%   @error usage@ no input, or more than two
+%   @error badInput@ levels not a whole number in 0 .. 9, radius not a
+%   @+@ positive finite scalar
 %
 %   Example: three nested spheres of 1,280 triangles each, outermost first.
 %     [V1, F1] = icosphere(3, 0.09);

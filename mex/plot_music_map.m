@@ -53,22 +53,16 @@
 %   fonts-freefont-otf); scripts/setup.sh installs both. With a display the
 %   current toolkit is kept. In MATLAB, its own graphics and print.
 %
-%   Errors:
-%     eegscan:plot_music_map:usage      fewer than two inputs
-%     eegscan:plot_music_map:badShape   grid, Point, Sources or head arrays
-%                                       not of the shape above (the message
-%                                       names it)
-%     eegscan:plot_music_map:badInput   grid not a real finite lattice,
-%                                       values not one per point, a Head or
-%                                       Dipoles struct without the fields
-%                                       above
-%     eegscan:plot_music_map:badOption  an unknown option, a name without a
-%                                       value, or a value not of the kind
-%                                       above
-%     eegscan:plot_music_map:file       the PNG cannot be written, or no
-%                                       graphics toolkit here can draw
-%                                       offscreen (the message names the
-%                                       Debian package to install)
+%   @error usage@ fewer than two inputs
+%   @error badShape@ grid, Point, Sources, Dipoles or the head's arrays not
+%   @+@ of the shapes above
+%   @error badInput@ grid not real and finite, values not one per point, a
+%   @+@ Head or Dipoles struct without the fields above
+%   @error badOption@ an unknown option, a name without a value, or a value
+%   @+@ not of the kind above
+%   @error file@ the PNG cannot be written, or no graphics toolkit here can
+%   @+@ draw without a display, or Octave lacks the font it draws text with
+%   @+@ (the message names the Debian package to install)
 %
 %   Example: a map with one bump on a 5 mm grid inside a sphere, to a PNG.
 %     [x, y, z] = ndgrid(-0.06:0.005:0.06);

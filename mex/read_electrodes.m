@@ -43,13 +43,11 @@
 %     unit       'mm', 'cm' or 'm' where the file states its unit (.elc, or
 %                a BIDS sidecar), '' where it does not.
 %
-%   Errors:
-%     eegscan:read_electrodes:usage     not exactly one input
-%     eegscan:read_electrodes:badInput  fileName not a character row
-%     eegscan:read_electrodes:file      a file that cannot be read, whose
-%                                       format cannot be told, or a malformed
-%                                       line (the message names the file and
-%                                       the line number), or no electrodes
+%   @error usage@ not exactly one input
+%   @error badInput@ fileName not a character row
+%   @error file@ a file that cannot be read or whose format cannot be told,
+%   @+@ a malformed line (the message names the file and the line number),
+%   @+@ or a file without electrodes
 %
 %   Example: read a BIDS electrodes file and convert it to metres.
 %     fileName = [tempname() '_electrodes.tsv'];
