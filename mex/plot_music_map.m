@@ -229,7 +229,10 @@ function draw_map(h, options, grid, shown, spacing, origin, plane, limits, low, 
 
   % One colour bar for the three panels, on the right, its ticks placed
   % by value within the colour limits.
+  % colorbar makes room beside its axes; the panel keeps its place.
+  kept = get(panelAxes(3), 'Position');
   bar = colorbar(panelAxes(3));
+  set(panelAxes(3), 'Position', kept);
   set(bar, 'Position', [0.925 0.17 0.015 0.66], 'FontSize', 12);
   [ticks, tickLabels] = colour_ticks(limits, options.scale);
   set(bar, 'YTick', (ticks - limits(1)) / (limits(2) - limits(1)), 'YTickLabel', tickLabels);
@@ -237,12 +240,13 @@ function draw_map(h, options, grid, shown, spacing, origin, plane, limits, low, 
   if strcmp(options.scale, 'log')
     barLabel = [barLabel ' (log scale)'];
   end
-  set(get(bar, 'YLabel'), 'String', barLabel, 'FontSize', 12);
+  % The caller's texts as written: no TeX subscripts from an underscore.
+  set(get(bar, 'YLabel'), 'String', barLabel, 'FontSize', 12, 'Interpreter', 'none');
   draw_key(h, shownMarks);
   if ~isempty(options.title)
     banner = axes('Parent', h, 'Position', [0 0.9 1 0.1], 'Visible', 'off', 'XLim', [0 1], 'YLim', [0 1]);
     text('Parent', banner, 'Position', [0.5 0.5], 'String', options.title, 'HorizontalAlignment', 'center', ...
-         'FontSize', 13, 'FontWeight', 'bold', 'Tag', 'plot_music_map_title');
+         'FontSize', 13, 'FontWeight', 'bold', 'Interpreter', 'none', 'Tag', 'plot_music_map_title');
   end
 end
 
