@@ -235,13 +235,20 @@ function draw_map(h, options, grid, shown, spacing, origin, plane, limits, low, 
   set(panelAxes(3), 'Position', kept);
   set(bar, 'Position', [0.925 0.17 0.015 0.66], 'FontSize', 12);
   [ticks, tickLabels] = colour_ticks(limits, options.scale);
-  set(bar, 'YTick', (ticks - limits(1)) / (limits(2) - limits(1)), 'YTickLabel', tickLabels);
   barLabel = options.label;
   if strcmp(options.scale, 'log')
     barLabel = [barLabel ' (log scale)'];
   end
   % The caller's texts as written: no TeX subscripts from an underscore.
-  set(get(bar, 'YLabel'), 'String', barLabel, 'FontSize', 12, 'Interpreter', 'none');
+  % Octave's colour bar is an axes; MATLAB's has Ticks and a Label.
+  where = (ticks - limits(1)) / (limits(2) - limits(1));
+  if isprop(bar, 'Ticks')
+    set(bar, 'Limits', [0 1], 'Ticks', where, 'TickLabels', tickLabels);
+    set(get(bar, 'Label'), 'String', barLabel, 'FontSize', 12, 'Interpreter', 'none');
+  else
+    set(bar, 'YTick', where, 'YTickLabel', tickLabels);
+    set(get(bar, 'YLabel'), 'String', barLabel, 'FontSize', 12, 'Interpreter', 'none');
+  end
   draw_key(h, shownMarks);
   if ~isempty(options.title)
     banner = axes('Parent', h, 'Position', [0 0.9 1 0.1], 'Visible', 'off', 'XLim', [0 1], 'YLim', [0 1]);
