@@ -573,7 +573,11 @@ function h = open_figure(toFile)
     set(h, 'PaperUnits', 'inches', 'PaperPosition', [0 0 15 5.6]);   % 1500 x 560 at 100 dpi
     return;
   end
-  headless = isempty(getenv('DISPLAY')) || (exist('have_window_system', 'builtin') && ~have_window_system());
+  if exist('have_window_system')
+    headless = ~have_window_system();
+  else
+    headless = isunix() && ~ismac() && isempty(getenv('DISPLAY'));
+  end
   toolkit = '';
   if headless
     visible = 'off';
@@ -619,7 +623,7 @@ function yes = have_gnuplot()
   if exist('gnuplot_binary', 'file')
     program = gnuplot_binary();
   end
-  [status, ~] = system(sprintf('"%s" --version', program));
+  [status, ~] = system(sprintf('"%s" --version 2>&1', program));
   yes = status == 0;
 end
 
