@@ -22,8 +22,8 @@
 %     values   nPoints values, one per point (a vector).
 %   Options (name-value, names in any case):
 %     'Point'     1 x 3 point the slices pass through (the lattice planes
-%                 nearest to it), in the unit of grid. Default: the grid
-%                 point of the largest value.
+%                 nearest to it), in the unit of grid, within the grid's
+%                 extent. Default: the grid point of the largest value.
 %     'Scale'     'log' (default) or 'linear' colour scale.
 %     'Label'     the quantity's name on the colour bar (default 'V1').
 %     'Title'     a title above the three slices (default none).
@@ -57,7 +57,8 @@
 %   @error badShape@ grid, Point, Sources, Dipoles or the head's arrays not
 %   @+@ of the shapes above
 %   @error badInput@ grid not real and finite, values not one per point, a
-%   @+@ Head or Dipoles struct without the fields above
+%   @+@ Head or Dipoles struct without the fields above, a Point outside
+%   @+@ the grid's extent
 %   @error badOption@ an unknown option, a name without a value, or a value
 %   @+@ not of the kind above
 %   @error file@ the PNG cannot be written, or no graphics toolkit here can
@@ -118,6 +119,11 @@ function h = plot_music_map(varargin)
     point = options.point * scale;
   end
   plane = origin + spacing * round((point - origin) / spacing);
+  top = max(grid, [], 1);
+  if any(plane < origin - spacing / 2 | plane > top + spacing / 2)
+    error('eegscan:plot_music_map:badInput', ['plot_music_map: ''Point'' (%g, %g, %g) mm lies outside the grid, ' ...
+          'which spans x %g .. %g, y %g .. %g, z %g .. %g mm'], point, [origin; top]);
+  end
 
   % Head, electrodes, sources and dipoles, in mm.
   head = options.head;

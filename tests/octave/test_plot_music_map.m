@@ -118,6 +118,7 @@ function test_plot_music_map()
     {grid, values, 'Colour', 'red'},              'badOption'
     {grid, values, 'Units', 'cm'},                'badOption'
     {grid, values, 'Point', [1 2]},               'badShape'
+    {grid, values, 'Point', [0 0 0.2]},           'badInput'
     {grid, values, 'Sources', peak'},             'badShape'
     {grid, values, 'Head', struct('kind', 'ellipsoid')},                          'badInput'
     {grid, values, 'Head', rmfield(head, 'radius')},                              'badInput'
