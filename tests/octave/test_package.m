@@ -43,6 +43,15 @@ function test_package()
     assert(~isempty(strfind(text, ['eegscan:' names{k} ':'])), 'help %s shows no error identifiers', names{k});
   end
 
+  % The functions written in the host language come with the package too.
+  for name = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'}
+    where = which(name{1});
+    assert(exist(name{1}, 'file') == 2 && strncmp(where, prefix, numel(prefix)), ...
+           '%s is not a function of the package (%s)', name{1}, where);
+  end
+  [V, F] = icosphere(1, 2);
+  assert(isequal(size(V), [42 3]) && isequal(size(F), [80 3]), 'icosphere from the package');
+
   % One function from the package, against its worked values.
   [printed, L] = evalc('pemrick([0.01 0.02 0.03], [0.09 0 0; 0 0.09 0; 0 0 0.09])');
   assert(strcmp(printed, '0.0100000.090000 0.000000 '), 'pemrick printed [%s]', printed);
