@@ -1,192 +1,216 @@
-function eegscan_demo(outputFolder)
-  % eegscan_demo([outputFolder]): a MUSIC scan from start to finish.
+function study = eegscan_demo(outputFolder)
+  % study = eegscan_demo([outputFolder]): a small source-localisation study.
   %
-  % Simulates EEG from two current dipoles in a three-shell spherical head
-  % (64 electrodes, pemrick), adds noise at a stated SNR, writes the
-  % lead-field store of a grid of candidate points (karvelo), scans the grid
-  % from the store (sardovan) and on the spot (tressin), checks that the two
-  % scans agree bit for bit, locates the dipoles at the peaks of V1 and V2,
-  % and saves a picture of the map (a horizontal slice through the sources,
-  % electrodes marked) as eegscan_music_map.png in outputFolder (default: the
-  % current folder). Needs no display.
+  % The shipped 64-electrode cap (10-10 positions, read with
+  % read_electrodes) as measured, with a few mm of scatter; three current
+  % dipoles with overlapping time courses; average-referenced data with
+  % noise at 10 dB SNR. On a spherical head fitted to the cap (sphere_head)
+  % and on a BEM head of three icosphere surfaces fitted to it (bem_head):
+  % a lattice of candidate points (source_grid), the MUSIC map
+  % (music_scan) and the dipoles one after another (rap_music), each
+  % against the truth in a table of localisation, orientation and moment
+  % errors. The map of the sphere study is drawn with plot_music_map into
+  % eegscan_music_map.png (and the BEM one into eegscan_music_map_bem.png)
+  % in outputFolder (default: the current folder). Needs no display.
+  %
+  % study: for each head (fields sphere and bem) the grid spacing and, per
+  % dipole, the localisation error (mm), orientation error (degrees) and
+  % moment error (%), and the figure files.
   if nargin < 1
     outputFolder = pwd;
   end
   started = tic;
-  say('eegscan demo: a MUSIC scan of two simulated dipoles\n\n');
+  root = fileparts(fileparts(mfilename('fullpath')));
+  fprintf('eegscan demo: a small study of three dipoles with a 64-electrode cap\n\n');
 
-  % Head and electrodes. Lengths in metres.
-  headRadius = 0.09;
-  nElectrodes = 64;
-  cap = electrode_cap(nElectrodes, headRadius);
-  say('1. Head: three-shell sphere of radius %.0f mm (interfaces at %.0f and %.0f mm);\n', ...
-      1000 * headRadius, 800 * headRadius, 900 * headRadius);
-  say('   cap of %d electrodes on its upper part (down to 20 degrees below the equator).\n', nElectrodes);
+  % 1. The cap, as measured: the 10-10 positions of the shipped file with
+  % 2 mm of scatter in the distance from the head's centre.
+  [positions, labels, unit] = read_electrodes(fullfile(root, 'data', 'cap64_10-10_electrodes.tsv'));
+  metres = struct('mm', 1e-3, 'cm', 1e-2, 'm', 1);
+  positions = positions * metres.(unit);
+  seed(7);
+  fileCentre = [0 0 0.04];
+  outward = (positions - fileCentre) ./ repmat(sqrt(sum((positions - fileCentre) .^ 2, 2)), 1, 3);
+  measured = positions + 0.002 * repmat(randn(size(positions, 1), 1), 1, 3) .* outward;
+  fprintf(['1. Cap: %d electrodes (%s ... %s) read from data/cap64_10-10_electrodes.tsv (%s), ' ...
+           'head frame: x right, y nose, z up;\n   each moved by 2 mm rms along its radius, as a measured cap would be.\n'], ...
+          numel(labels), labels{1}, labels{end}, unit);
 
-  % Candidate points: the upper half of the brain region on a 5 mm lattice,
-  % inside the inner skull surface (0.8 of the head radius).
-  spacing = 0.005;
-  brainRadius = 0.07;
-  along = -brainRadius:spacing:brainRadius;
-  [gx, gy, gz] = ndgrid(along, along, 0:spacing:brainRadius);
-  R = [gx(:) gy(:) gz(:)]';
-  R = R(:, sqrt(sum(R .^ 2, 1)) <= brainRadius + 1e-12);
-  nPoints = columns(R);
-  say('2. Grid: %d candidate points, %.0f mm apart, within %.0f mm of the centre, z >= 0.\n', ...
-      nPoints, 1000 * spacing, 1000 * brainRadius);
-
-  % Two dipoles at the same height (so one slice shows both), off the
-  % lattice, with different orientations and independent time courses.
-  sources = [-0.0312 0.0214 0.0418; 0.0268 -0.0187 0.0418];
-  moments = [0.3 -0.2 0.93; -0.5 0.6 0.62];
-  moments = moments ./ sqrt(sum(moments .^ 2, 2));
+  % 2. The sources: three dipoles, off the lattice, with time courses that
+  % overlap (bursts of 10, 7 and 12 Hz), in A.m.
+  sources = [-0.0337 0.0112 0.0861; 0.0448 -0.0063 0.0437; 0.0071 -0.0512 0.0589];
+  orientations = [0.3 0.5 0.81; 0.72 -0.25 0.65; -0.2 -0.75 0.63];
+  orientations = orientations ./ repmat(sqrt(sum(orientations .^ 2, 2)), 1, 3);
   sampleRate = 250;
-  t = (0:199) / sampleRate;
-  waves = [sin(2 * pi * 10 * t); sin(2 * pi * 6 * t + 1.1)];
-  nDipoles = rows(sources);
-  signal = zeros(nElectrodes, numel(t));
+  t = (0:249) / sampleRate;
+  burst = @(centre, width, hertz, phase) exp(-((t - centre) / width) .^ 2) .* sin(2 * pi * hertz * t + phase);
+  waves = [25e-9 * burst(0.40, 0.15, 10, 0); 30e-9 * burst(0.50, 0.18, 7, 0.5); 20e-9 * burst(0.60, 0.15, 12, 1.2)];
+  nDipoles = size(sources, 1);
+  moments = zeros(3 * nDipoles, numel(t));     % x, y, z rows of dipole 1, then dipole 2, ...
   for k = 1:nDipoles
-    % pemrick prints the first source's x and the first sensor's x and y as
-    % a check of what it read; evalc keeps that out of the demo's output.
-    [~, L] = evalc('pemrick(sources(k, :), cap)');
-    signal = signal + (L * moments(k, :)') * waves(k, :);
+    moments(3 * k - 2:3 * k, :) = orientations(k, :)' * waves(k, :);
   end
-  snrDb = 20;
-  randn('state', 7);
-  noise = randn(size(signal));
-  noise = noise * sqrt(mean(signal(:) .^ 2) / mean(noise(:) .^ 2) / 10 ^ (snrDb / 10));
-  v = signal + noise;
-  say('3. Data: %d dipoles (pemrick), %d samples at %d Hz, white noise at an SNR of %d dB (seed 7).\n', ...
-      nDipoles, numel(t), sampleRate, snrDb);
+  overlap = corrcoef(abs(waves'));
+  fprintf(['2. Sources: %d dipoles of %s nA.m peak, bursts of 10, 7 and 12 Hz over %d samples at %d Hz;\n' ...
+           '   their envelopes correlate by %.2f to %.2f.\n'], nDipoles, ...
+          join_numbers(1e9 * max(abs(waves), [], 2)', '%.0f', ', '), numel(t), sampleRate, ...
+          min(overlap(~eye(nDipoles))), max(overlap(~eye(nDipoles))));
 
-  % The signal dimension that EPSILON picks: the fewest data eigenvalues
-  % whose squares reach the share EPSILON of the sum of all squares.
-  EPSILON = 0.99;
-  lambda = sort(eig(v * v' / columns(v)), 'descend');
-  share = cumsum(lambda .^ 2) / sum(lambda .^ 2);
-  signalDim = find(share >= EPSILON, 1);
-  say('   squared-eigenvalue shares of the data covariance: %s ...\n', sprintf('%.6f ', share(1:4)));
-  say('   EPSILON = %.2f gives a signal subspace of dimension %d', EPSILON, signalDim);
-  if signalDim == nDipoles
-    say(', one per dipole, as it should.\n');
-  else
-    say(' - NOT one per dipole: the scan below will not show both sources well.\n');
-  end
+  spacing = 0.005;
+  snrDb = 10;
 
-  % The store, written in a temporary folder that is removed at the end.
-  folder = tempname();
-  mkdir(folder);
-  cleanup = onCleanup(@() remove_folder(folder));
-  store = fullfile(folder, 'eegscan_demo.store');
-  sIndex = 1:nElectrodes;
-  CoG = cap';
-  say('4. karvelo: lead field and SVD of every grid point into the store ... ');
+  % 3. Sphere head fitted to the cap.
   clock = tic;
-  % karvelo and tressin print one " R :x y z" line per grid point; evalc
-  % collects those lines instead of flooding the window.
-  evalc('karvelo(sIndex, CoG, [], [], [], R, v, EPSILON, store)');
-  info = dir(store);
-  recordBytes = 24 * nElectrodes + 96;
-  say('%.1f s, %.1f MB (%d records of %d bytes)\n', toc(clock), info.bytes / 1e6, nPoints, recordBytes);
-  if info.bytes ~= nPoints * recordBytes
-    error('eegscan_demo:store', 'the store holds %d bytes, expected %d', info.bytes, nPoints * recordBytes);
-  end
+  head = sphere_head(measured);
+  fprintf(['\n3. Sphere head: fitted centre (%.1f, %.1f, %.1f) mm, radius %.1f mm, the electrodes %.1f mm rms ' ...
+           'from it;\n   shells at %s mm.\n'], 1000 * head.centre, 1000 * head.radius, 1000 * head.fitError, ...
+          join_numbers(1000 * head.shellRadii, '%.1f', ', '));
+  study.sphere = run_head('sphere', head, measured, sources, orientations, moments, waves, spacing, snrDb, 11);
+  fprintf('   %.1f s in all.\n', toc(clock));
 
-  say('5. sardovan: MUSIC scan from the store ... ');
+  % 4. BEM head: three icospheres of 1,280 triangles on the fitted sphere's
+  % shells, the electrodes as measured placed on the outer one.
   clock = tic;
-  [S1, S2] = sardovan(sIndex, CoG, [], [], [], R, v, EPSILON, store);
-  say('%.2f s\n', toc(clock));
-  say('6. tressin: the same scan with lead fields computed on the spot ... ');
-  clock = tic;
-  [~, T1, T2] = evalc('tressin(sIndex, CoG, [], [], [], R, v, EPSILON, '''')');
-  say('%.1f s\n', toc(clock));
-  same = isequal(typecast(S1, 'uint64'), typecast(T1, 'uint64')) && ...
-         isequal(typecast(S2, 'uint64'), typecast(T2, 'uint64'));
-  if ~same
-    error('eegscan_demo:mismatch', 'sardovan and tressin disagree');
+  shells = sort(head.shellRadii, 'descend');
+  surfaces = cell(2, 3);
+  for s = 1:3
+    [V, F] = icosphere(3, shells(s));
+    surfaces{1, s} = V + repmat(head.centre, size(V, 1), 1);
+    surfaces{2, s} = F;
   end
-  say('   V1 and V2 of sardovan and tressin agree bit for bit at all %d points.\n', nPoints);
+  bemHead = bem_head('quillet', surfaces{:}, measured);
+  fprintf(['\n4. BEM head: three icospheres of %d triangles on those shells (bem_head, %.1f s); the electrodes ' ...
+           'moved onto the scalp\n   by %.1f mm rms.\n'], size(surfaces{2, 1}, 1), toc(clock), ...
+          1000 * sqrt(mean(bemHead.electrodeShift .^ 2)));
+  study.bem = run_head('BEM', bemHead, measured, sources, orientations, moments, waves, spacing, snrDb, 12);
+  fprintf('   %.1f s in all.\n', toc(clock));
 
-  % Localisation: the largest local maxima of each map, matched to the dipoles.
-  say('\n7. Localisation (the nearest grid point to a dipole can be up to %.1f mm away):\n', ...
-      1000 * spacing * sqrt(3) / 2);
-  [peak1, value1] = grid_peaks(R', S1, nDipoles, 'Spacing', spacing);
-  [peak2, value2] = grid_peaks(R', S2, nDipoles, 'Spacing', spacing);
-  [peak1, value1, error1] = match_peaks(sources, R, peak1, value1);
-  [peak2, value2, error2] = match_peaks(sources, R, peak2, value2);
-  for k = 1:nDipoles
-    nearest = min(sqrt(sum((R - sources(k, :)') .^ 2, 1)));
-    say('   dipole %d at (%5.1f, %5.1f, %5.1f) mm; nearest grid point %.1f mm away\n', ...
-        k, 1000 * sources(k, :), 1000 * nearest);
-    say('     V1 peak %10.4g at (%5.1f, %5.1f, %5.1f) mm: error %4.1f mm\n', ...
-        value1(k), 1000 * R(:, peak1(k)), error1(k));
-    say('     V2 peak %10.4g at (%5.1f, %5.1f, %5.1f) mm: error %4.1f mm\n', ...
-        value2(k), 1000 * R(:, peak2(k)), error2(k));
+  % 5. The table.
+  fprintf('\n5. Localisation errors (the nearest grid point can be up to %.1f mm from a dipole):\n', ...
+          1000 * spacing * sqrt(3) / 2);
+  fprintf('   %-7s %-7s %-24s %-24s %9s %12s %8s\n', 'head', 'dipole', 'true position (mm)', ...
+          'found at (mm)', 'error', 'orientation', 'moment');
+  for model = {'sphere', 'bem'}
+    result = study.(model{1});
+    for k = 1:nDipoles
+      fprintf('   %-7s %-7d %-24s %-24s %6.1f mm %8.1f deg %6.1f %%\n', result.name, k, ...
+              point_text(1000 * sources(k, :)), point_text(1000 * result.found(k, :)), ...
+              result.locationError(k), result.orientationError(k), result.momentError(k));
+    end
   end
-  say('   V1 takes the best dipole orientation at each point and peaks sharply at a source;\n');
-  say('   V2 weighs all three orientations by their lead-field power, so its map is smoother\n');
-  say('   and, with two sources, its largest values can lie between them.\n');
+  fprintf(['   error: distance of the found grid point from the dipole; orientation: angle between the found and\n' ...
+           '   the true orientation; moment: rms difference of the fitted moment time course (orientation times\n' ...
+           '   amplitude) from the true one, relative to the true one.\n']);
 
-  % The picture: the lattice plane nearest the sources' height, V1 left and
-  % V2 right, each with its own colour bar.
-  sliceZ = spacing * round(mean(sources(:, 3)) / spacing);
-  [left, limits1] = slice_image(R, S1, spacing, sliceZ, headRadius, cap, sources, R(:, peak1)');
-  [right, limits2] = slice_image(R, S2, spacing, sliceZ, headRadius, cap, sources, R(:, peak2)');
-  picture = [left, ones(rows(left), 24, 3), right];
+  % 6. The figures.
   if ~exist(outputFolder, 'dir')
     mkdir(outputFolder);
   end
-  png = fullfile(outputFolder, 'eegscan_music_map.png');
-  imwrite(uint8(round(255 * picture)), png);
-  png = canonicalize_file_name(png);
-  say('\n8. Map: slice z = %.0f mm seen from above (x to the right, y up), V1 left and V2 right,\n', 1000 * sliceZ);
-  say('   colour log10 of the value (V1 %.2f to %.2f, V2 %.2f to %.2f; viridis, bar on the right);\n', ...
-      limits1, limits2);
-  say('   electrodes as dots, true dipoles as red crosses, peaks (at any height) as white rings.\n');
-  say('   Saved to %s\n', png);
-
-  say(['\nSummary: %d electrodes on a three-shell head of radius %.0f mm recorded %d samples of ' ...
-       'two dipoles at an SNR of %d dB. With EPSILON = %.2f the data gave a signal subspace of ' ...
-       'dimension %d. karvelo stored the lead-field SVDs of %d grid points (%.0f mm spacing); ' ...
-       'sardovan, scanning from that store, and tressin, computing every lead field itself, ' ...
-       'returned the same V1 and V2 to the last bit. The V1 peaks lie %s mm from the true dipoles ' ...
-       'and the V2 peaks %s mm; the map is in %s. The whole run took %.1f s.\n'], ...
-      nElectrodes, 1000 * headRadius, numel(t), snrDb, EPSILON, signalDim, nPoints, ...
-      1000 * spacing, join_numbers(error1), join_numbers(error2), png, toc(started));
+  files = {fullfile(outputFolder, 'eegscan_music_map.png'), fullfile(outputFolder, 'eegscan_music_map_bem.png')};
+  heads = {head, bemHead};
+  models = {'sphere', 'bem'};
+  for m = 1:2
+    result = study.(models{m});
+    h = plot_music_map(result.grid, result.V1, 'Head', heads{m}, 'Sources', sources, 'Dipoles', result.dipoles, ...
+                       'Label', 'MUSIC V1', 'File', files{m}, 'Title', ...
+                       sprintf('%s head: MUSIC map of three dipoles, 64 electrodes, average reference, %d dB SNR', ...
+                               result.name, snrDb));
+    close(h);
+    study.(models{m}).figure = files{m};
+  end
+  fprintf('\n6. Maps (three slices through the largest V1; true dipoles as red crosses, rap_music''s as rings with\n');
+  fprintf('   their orientation): %s\n                        %s\n', files{:});
+  fprintf('\nThe whole study took %.1f s.\n', toc(started));
 end
 
-function [peak, value, distance] = match_peaks(sources, R, peak, value)
-  % Orders the peaks so that peak k is the one assigned to source k, by the
-  % smallest total distance over all assignments; distance in mm.
-  nSources = rows(sources);
-  if numel(peak) < nSources
-    peak(end + 1:nSources) = peak(end);
-    value(end + 1:nSources) = value(end);
+function result = run_head(name, head, measured, sources, orientations, moments, waves, spacing, snrDb, noiseSeed)
+  % Simulates the recording with this head's lead fields, scans its grid
+  % and fits the dipoles; errors against the truth.
+  result.name = name;
+  result.spacing = 1000 * spacing;
+  % The potentials of the dipoles at the electrodes against a reference at
+  % infinity, with white noise on each electrode; then the average
+  % reference, as most recordings are analysed.
+  L = lead_field(head, sources, 'Reference', 'none');
+  signal = L * moments;
+  seed(noiseSeed);
+  noise = randn(size(signal));
+  referenced = @(x) x - repmat(mean(x, 1), size(x, 1), 1);
+  power = mean(mean(referenced(signal) .^ 2));
+  noise = noise * sqrt(power / mean(mean(referenced(noise) .^ 2)) / 10 ^ (snrDb / 10));
+  data = referenced(signal + noise);
+  grid = source_grid(head, spacing);
+  fprintf('   Data: %.1f uV rms of signal, noise at %d dB SNR, average reference. Grid: %d points %.0f mm apart.\n', ...
+          1e6 * sqrt(power), snrDb, size(grid, 1), 1000 * spacing);
+
+  % The scans take the head and compute lead fields block by block, never
+  % holding them for the whole grid. A BEM lead field costs more than a
+  % sphere's and rap_music needs it at each of its steps: with memory to
+  % spare (64 x 3 x 11,000 doubles here, 17 MB), computing it once and
+  % handing both scans the matrix is faster.
+  source = head;
+  clock = tic;
+  if strcmp(head.kind, 'bem')
+    source = lead_field(head, grid);
+    fprintf('   lead_field of the grid, once for both scans: %.2f s.\n', toc(clock));
   end
+  clock = tic;
+  [V1, ~, info] = music_scan(source, grid, data, 'SignalDimension', size(sources, 1));
+  scanTime = toc(clock);
+  clock = tic;
+  dipoles = rap_music(source, grid, data, size(sources, 1));
+  rapTime = toc(clock);
+  fprintf(['   music_scan: %.2f s, signal dimension %d (squared-eigenvalue shares %s ...); ' ...
+           'rap_music: %.2f s, explained variance %.1f %%.\n'], scanTime, info.signalDimension, ...
+          join_numbers(info.shares(1:4)', '%.3f', ' '), rapTime, 100 * dipoles(1).explainedVariance);
+
+  % Each true dipole against the found one assigned to it (the assignment
+  % of least total distance).
+  found = reshape([dipoles.position], 3, [])';
+  order = best_assignment(sources, found);
+  dipoles = dipoles(order);
+  result.found = found(order, :);
+  result.dipoles = dipoles;
+  result.grid = grid;
+  result.V1 = V1;
+  nDipoles = size(sources, 1);
+  for k = 1:nDipoles
+    result.locationError(k) = 1000 * norm(result.found(k, :) - sources(k, :));
+    o = dipoles(k).orientation(:)' / norm(dipoles(k).orientation);
+    result.orientationError(k) = acosd(min(1, abs(dot(o, orientations(k, :)))));
+    fitted = o' * dipoles(k).moment(:)';
+    truth = moments(3 * k - 2:3 * k, :);
+    result.momentError(k) = 100 * norm(fitted - truth, 'fro') / norm(truth, 'fro');
+  end
+end
+
+function order = best_assignment(truth, found)
+  % The permutation of the found points nearest to the true ones in total.
+  candidates = perms(1:size(found, 1));
   best = Inf;
-  for order = perms(1:numel(peak))'
-    chosen = order(1:nSources);
-    d = sqrt(sum((R(:, peak(chosen)) - sources') .^ 2, 1));
-    if sum(d) < best
-      best = sum(d);
-      assignment = chosen;
-      distance = 1000 * d;
+  for c = 1:size(candidates, 1)
+    chosen = candidates(c, 1:size(truth, 1));
+    total = sum(sqrt(sum((found(chosen, :) - truth) .^ 2, 2)));
+    if total < best
+      best = total;
+      order = chosen;
     end
   end
-  peak = peak(assignment);
-  value = value(assignment);
 end
 
-function text = join_numbers(values)
-  text = strjoin(arrayfun(@(x) sprintf('%.1f', x), values, 'UniformOutput', false), ' and ');
+function seed(n)
+  % The same numbers on every run of the same host.
+  if exist('OCTAVE_VERSION', 'builtin')
+    randn('state', n);
+  else
+    rng(n);
+  end
 end
 
-function say(varargin)
-  printf(varargin{:});
-  fflush(stdout);
+function text = point_text(p)
+  text = sprintf('(%.1f, %.1f, %.1f)', p);
 end
 
-function remove_folder(folder)
-  confirm_recursive_rmdir(false, 'local');
-  rmdir(folder, 's');
+function text = join_numbers(values, format, separator)
+  text = strjoin(arrayfun(@(x) sprintf(format, x), values, 'UniformOutput', false), separator);
 end

@@ -1,23 +1,27 @@
 function test_demo()
-  % The demo of scripts/demo.sh from start to end: it must finish, find both
-  % dipoles at the V1 peaks within 5 mm (the grid spacing), see sardovan and
-  % tressin agree, pick one signal dimension per dipole, and leave its PNG.
+  % The demo of scripts/demo.sh from start to end: it must finish, print its
+  % table, find each of the three dipoles within one grid step on the
+  % sphere head and on the BEM head with its orientation within 10 degrees,
+  % and leave both figures.
   folder = tempname();
   mkdir(folder);
   cleanup = onCleanup(@() remove_folder(folder));
-  text = evalc('eegscan_demo(folder)');
+  [text, study] = evalc('eegscan_demo(folder)');
   printf('%s', text);
 
-  assert(~isempty(strfind(text, 'agree bit for bit')), 'no agreement of sardovan and tressin reported');
-  assert(~isempty(strfind(text, 'signal subspace of dimension 2, one per dipole')), 'signal dimension');
-  errors = regexp(text, 'The V1 peaks lie ([\d.]+) and ([\d.]+) mm', 'tokens', 'once');
-  assert(numel(errors) == 2, 'no V1 localisation errors in the summary');
-  assert(all(str2double(errors) < 5), 'V1 peaks %s and %s mm from the dipoles', errors{:});
-  png = fullfile(folder, 'eegscan_music_map.png');
-  assert(exist(png, 'file') == 2, 'no PNG at %s', png);
-  info = imfinfo(png);
-  assert(info.Width > 400 && info.Height > 200, 'PNG of %d x %d pixels', info.Width, info.Height);
-  assert(~isempty(strfind(text, png)), 'the PNG''s path is not printed');
+  assert(~isempty(strfind(text, 'Localisation errors')), 'no table printed');
+  for model = {'sphere', 'bem'}
+    result = study.(model{1});
+    assert(numel(result.locationError) == 3, '%s: %d dipoles in the table', model{1}, numel(result.locationError));
+    assert(all(result.locationError <= result.spacing), '%s: localisation errors %s mm, grid step %g mm', ...
+           model{1}, mat2str(result.locationError, 3), result.spacing);
+    assert(all(result.orientationError <= 10), '%s: orientation errors %s degrees', ...
+           model{1}, mat2str(result.orientationError, 3));
+    assert(all(isfinite(result.momentError)), '%s: moment errors %s', model{1}, mat2str(result.momentError));
+    info = imfinfo(result.figure);
+    assert(info.Width == 1500 && info.Height == 560, '%s: figure of %d x %d pixels', model{1}, info.Width, info.Height);
+    assert(~isempty(strfind(text, result.figure)), 'the path of %s is not printed', result.figure);
+  end
   disp('test_demo passed');
 end
 
