@@ -23,6 +23,7 @@ ExternalProject_Add(eegscan_asan_mex
              "-DCMAKE_CXX_FLAGS=-fsanitize=address -fno-omit-frame-pointer"
              -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address
              -DEEGSCAN_BUILD_TESTS=OFF -DEEGSCAN_BUILD_BENCH=OFF -DEEGSCAN_ASAN_MEX=OFF
+             -DEEGSCAN_BUILD_PYTHON=OFF
              -DCMAKE_DISABLE_FIND_PACKAGE_Matlab=ON
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

@@ -28,6 +28,17 @@ set(EEGSCAN_MEX_MARKER ${CMAKE_CURRENT_LIST_DIR}/octave_mex_soversion.cpp)
 
 function(eegscan_add_mex name)
   cmake_parse_arguments(ARG "" "HELP;TWIN" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  # Every gateway is also recorded, so that other bindings (python/) can build
+  # the same sources against their own host.
+  set(absoluteSources)
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND absoluteSources ${source})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY EEGSCAN_GATEWAYS ${name})
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_SOURCES ${absoluteSources})
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_LIBS ${ARG_LIBS})
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_DEFINITIONS ${ARG_DEFINITIONS})
   if(EEGSCAN_MKOCTFILE)
     add_library(${name}_mex MODULE ${ARG_SOURCES} ${EEGSCAN_MEX_MARKER})
     target_compile_definitions(${name}_mex PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})

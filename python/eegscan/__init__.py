@@ -1,0 +1,28 @@
+"""eegscan in Python: the toolkit's compiled functions with numpy arrays.
+
+The same C++ code as the MATLAB/Octave functions runs underneath, so the
+numbers are the same to the last bit. Two sets of functions:
+
+* the MATLAB functions under their own names and argument lists
+  (pemrick, tressin, karvelo, oblindra, sardovan, quillet, norveth,
+  bem_matrices), for reproducing a MATLAB result exactly;
+* eegscan.distributed: scans of grids split over a Dask cluster.
+
+Errors carry Octave's identifiers and messages (eegscan.errors). Long calls
+release the GIL and stop on Ctrl-C with KeyboardInterrupt.
+"""
+
+from . import errors
+from ._host import Cell, Struct, functions
+from .errors import (EegscanError, FileError, InputError, InternalError, NumericError,
+                     OutOfMemoryError, UsageError)
+from .seven import (bem_matrices, karvelo, norveth, oblindra, pemrick, quillet, sardovan,
+                    tressin)
+
+__all__ = [
+    "Cell", "Struct", "functions", "errors",
+    "EegscanError", "FileError", "InputError", "InternalError", "NumericError",
+    "OutOfMemoryError", "UsageError",
+    "bem_matrices", "karvelo", "norveth", "oblindra", "pemrick", "quillet", "sardovan",
+    "tressin",
+]

@@ -1,0 +1,100 @@
+"""The exceptions of eegscan, one place for the whole package.
+
+Every error of a compiled function carries the identifier Octave gives it,
+``eegscan:<function>:<kind>`` (``identifier``, ``function``, ``kind``), and
+the same message text. Its class follows the kind, so that ordinary Python
+handlers catch it:
+
+=====================================================  ======================
+kinds                                                  raised as
+=====================================================  ======================
+inputCount, outputCount, usage                         UsageError (TypeError)
+badInput, badShape, badIndex, badOption, store,        InputError (ValueError)
+the mesh kinds (degenerateTriangle, notClosed,
+badOrientation, inwardSurface, degenerateSurface,
+notNested, selfIntersecting), singular
+file                                                   FileError (OSError)
+numeric                                                NumericError (ArithmeticError)
+tooLarge, outOfMemory                                  OutOfMemoryError (MemoryError)
+interrupted                                            KeyboardInterrupt
+failed and anything else                               InternalError (RuntimeError)
+=====================================================  ======================
+
+A call stopped by Ctrl-C raises Python's own KeyboardInterrupt, with the
+attribute ``identifier`` set to ``eegscan:<function>:interrupted``.
+"""
+
+
+class EegscanError(Exception):
+    """An error of an eegscan function, with its identifier."""
+
+    def __init__(self, message, identifier="", function=""):
+        super().__init__(message)
+        self.message = message
+        self.identifier = identifier
+        self.function = function
+        self.kind = identifier.rsplit(":", 1)[-1] if identifier else ""
+
+    def __str__(self):
+        return self.message
+
+
+class UsageError(EegscanError, TypeError):
+    """Wrong number of arguments or outputs."""
+
+
+class InputError(EegscanError, ValueError):
+    """An argument of the wrong class, shape or value."""
+
+
+class FileError(EegscanError, OSError):
+    """A file that cannot be read, written or replaced."""
+
+
+class NumericError(EegscanError, ArithmeticError):
+    """A numerical step that failed."""
+
+
+class OutOfMemoryError(EegscanError, MemoryError):
+    """Memory ran out, or the problem would not fit in memory."""
+
+
+class InternalError(EegscanError, RuntimeError):
+    """An unexpected failure inside a computation."""
+
+
+_CLASS_OF_KIND = {
+    "inputCount": UsageError,
+    "outputCount": UsageError,
+    "usage": UsageError,
+    "badInput": InputError,
+    "badShape": InputError,
+    "badIndex": InputError,
+    "badOption": InputError,
+    "store": InputError,
+    "degenerateTriangle": InputError,
+    "notClosed": InputError,
+    "badOrientation": InputError,
+    "inwardSurface": InputError,
+    "degenerateSurface": InputError,
+    "notNested": InputError,
+    "selfIntersecting": InputError,
+    "singular": InputError,
+    "file": FileError,
+    "numeric": NumericError,
+    "tooLarge": OutOfMemoryError,
+    "outOfMemory": OutOfMemoryError,
+    "failed": InternalError,
+}
+
+
+def error_for(function, identifier, message):
+    """The exception for an error a compiled function ended with."""
+    if not identifier.startswith("eegscan:"):
+        identifier = "eegscan:{}:failed".format(function)
+    kind = identifier.rsplit(":", 1)[-1]
+    if kind == "interrupted":
+        error = KeyboardInterrupt(message)
+        error.identifier = identifier
+        return error
+    return _CLASS_OF_KIND.get(kind, InternalError)(message, identifier, function)

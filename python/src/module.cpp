@@ -1,0 +1,319 @@
+// eegscan._eegscan: the compiled half of the Python package.
+//
+// One entry, call(name, nargout, args, verbose), runs the MEX gateway `name`
+// (compiled from mex/ against the host of python/src/host) on the arguments,
+// as Octave would run the MEX file, and returns its outputs. The package's
+// Python functions (python/eegscan) are written on top of it.
+//
+// Arguments arrive already normalised by eegscan._host: numpy arrays (any
+// layout; copied column-major as the gateways read them), str, dict (a 1 x 1
+// struct) and eegscan._host.Cell (a cell row). Outputs come back as numpy
+// arrays in MATLAB's shape (column-major, no copy), str, dict and list.
+//
+// During the gateway the GIL is released; calls are serialised (the toolkit
+// keeps per-call state such as the stop mark); Ctrl-C reaches the computation
+// through the interrupt poll, and the KeyboardInterrupt is raised when it
+// returns.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <complex>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/interrupt.h"
+#include "host/mex_host.h"
+#include "gateway_table.h"
+
+namespace py = pybind11;
+
+namespace {
+
+std::mutex g_callMutex;
+
+// ---- Python to mxArray ----------------------------------------------------
+
+std::vector<mwSize> matlab_dims(const py::array& a) {
+  std::vector<mwSize> dims;
+  for (py::ssize_t k = 0; k < a.ndim(); ++k) dims.push_back(static_cast<mwSize>(a.shape(k)));
+  if (dims.empty()) return {1, 1};
+  if (dims.size() == 1) return {1, dims[0]};  // a 1-D array is a row
+  while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+  return dims;
+}
+
+template <class T>
+void copy_column_major(const py::array& a, void* target) {
+  auto f = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(a);
+  if (!f) throw py::error_already_set();
+  if (f.size() > 0) std::memcpy(target, f.data(), static_cast<std::size_t>(f.size()) * sizeof(T));
+}
+
+mxClassID class_of(const py::dtype& dtype) {
+  const char kind = dtype.kind();
+  const py::ssize_t size = dtype.itemsize();
+  if (kind == 'b') return mxLOGICAL_CLASS;
+  if (kind == 'f') return size == 4 ? mxSINGLE_CLASS : mxDOUBLE_CLASS;
+  if (kind == 'c') return mxDOUBLE_CLASS;
+  if (kind == 'i') {
+    return size == 1 ? mxINT8_CLASS : size == 2 ? mxINT16_CLASS : size == 4 ? mxINT32_CLASS
+                                                                            : mxINT64_CLASS;
+  }
+  if (kind == 'u') {
+    return size == 1 ? mxUINT8_CLASS : size == 2 ? mxUINT16_CLASS : size == 4 ? mxUINT32_CLASS
+                                                                              : mxUINT64_CLASS;
+  }
+  return mxUNKNOWN_CLASS;
+}
+
+mxArray* array_to_mx(MexCall& call, const py::array& a) {
+  const mxClassID classId = class_of(a.dtype());
+  if (classId == mxUNKNOWN_CLASS) {
+    throw py::type_error("eegscan takes numeric, logical and text arrays, not arrays of dtype " +
+                         py::str(a.dtype()).cast<std::string>());
+  }
+  const bool complex = a.dtype().kind() == 'c';
+  mxArray* m = create_array(call, classId, matlab_dims(a), complex);
+  if (complex) {
+    auto f = py::array_t<std::complex<double>, py::array::f_style | py::array::forcecast>::ensure(a);
+    if (!f) throw py::error_already_set();
+    double* re = static_cast<double*>(m->real);
+    double* im = static_cast<double*>(m->imag);
+    for (py::ssize_t k = 0; k < f.size(); ++k) {
+      re[k] = f.data()[k].real();
+      im[k] = f.data()[k].imag();
+    }
+    return m;
+  }
+  switch (classId) {
+    case mxLOGICAL_CLASS: copy_column_major<bool>(a, m->real); break;
+    case mxDOUBLE_CLASS: copy_column_major<double>(a, m->real); break;
+    case mxSINGLE_CLASS: copy_column_major<float>(a, m->real); break;
+    case mxINT8_CLASS: copy_column_major<std::int8_t>(a, m->real); break;
+    case mxUINT8_CLASS: copy_column_major<std::uint8_t>(a, m->real); break;
+    case mxINT16_CLASS: copy_column_major<std::int16_t>(a, m->real); break;
+    case mxUINT16_CLASS: copy_column_major<std::uint16_t>(a, m->real); break;
+    case mxINT32_CLASS: copy_column_major<std::int32_t>(a, m->real); break;
+    case mxUINT32_CLASS: copy_column_major<std::uint32_t>(a, m->real); break;
+    case mxINT64_CLASS: copy_column_major<std::int64_t>(a, m->real); break;
+    case mxUINT64_CLASS: copy_column_major<std::uint64_t>(a, m->real); break;
+    default: break;
+  }
+  return m;
+}
+
+mxArray* to_mx(MexCall& call, py::handle value, const py::object& cellType) {
+  if (py::isinstance<py::str>(value)) {
+    const std::string text = value.cast<std::string>();
+    mxArray* m = create_array(call, mxCHAR_CLASS, {text.empty() ? 0u : 1u, text.size()}, false);
+    if (!text.empty()) std::memcpy(m->real, text.data(), text.size());
+    return m;
+  }
+  if (py::isinstance<py::dict>(value)) {
+    py::dict d = py::reinterpret_borrow<py::dict>(value);
+    std::vector<std::string> names;
+    for (auto item : d) names.push_back(py::str(item.first).cast<std::string>());
+    mxArray* m = create_struct(call, {1, 1}, names);
+    std::size_t k = 0;
+    for (auto item : d) m->values[k++] = to_mx(call, item.second, cellType);
+    return m;
+  }
+  if (py::isinstance(value, cellType)) {
+    py::list items = py::reinterpret_borrow<py::list>(value);
+    mxArray* m = create_cell(call, {1, static_cast<mwSize>(items.size())});
+    for (std::size_t k = 0; k < items.size(); ++k) m->values[k] = to_mx(call, items[k], cellType);
+    return m;
+  }
+  if (py::isinstance<py::array>(value)) return array_to_mx(call, py::reinterpret_borrow<py::array>(value));
+  throw py::type_error("eegscan cannot pass a value of type " +
+                       py::str(value.get_type().attr("__name__")).cast<std::string>());
+}
+
+// ---- mxArray to Python ----------------------------------------------------
+
+template <class T>
+py::object numeric_to_python(MexCall& call, mxArray* m) {
+  std::vector<py::ssize_t> shape(m->dims.begin(), m->dims.end());
+  std::vector<py::ssize_t> strides(shape.size());
+  py::ssize_t stride = sizeof(T);
+  for (std::size_t k = 0; k < shape.size(); ++k) {
+    strides[k] = stride;
+    stride *= shape[k];
+  }
+  // The block passes to numpy as it is: no copy of a large result.
+  void* block = call.release_real(m);
+  py::capsule owner(block, [](void* p) { std::free(p); });
+  return py::array_t<T>(shape, strides, static_cast<T*>(block), owner);
+}
+
+py::object to_python(MexCall& call, mxArray* m) {
+  if (m == nullptr) return py::array_t<double>(std::vector<py::ssize_t>{0, 0});
+  const std::size_t n = mxGetNumberOfElements(m);
+  switch (m->classId) {
+    case mxCHAR_CLASS: {
+      const char* text = static_cast<const char*>(m->real);
+      if (m->dims[0] <= 1) return py::str(std::string(text, n));
+      py::list rows;
+      for (std::size_t i = 0; i < m->dims[0]; ++i) {
+        std::string row;
+        for (std::size_t j = 0; j < n / m->dims[0]; ++j) row += text[i + j * m->dims[0]];
+        rows.append(py::str(row));
+      }
+      return std::move(rows);
+    }
+    case mxSTRUCT_CLASS: {
+      py::list elements;
+      for (std::size_t e = 0; e < n; ++e) {
+        py::dict d;
+        for (std::size_t f = 0; f < m->fieldNames.size(); ++f) {
+          d[py::str(m->fieldNames[f])] = to_python(call, m->values[e * m->fieldNames.size() + f]);
+        }
+        elements.append(d);
+      }
+      if (n == 1 && m->dims.size() == 2 && m->dims[0] == 1) return elements[0];
+      return std::move(elements);
+    }
+    case mxCELL_CLASS: {
+      py::list elements;
+      for (std::size_t e = 0; e < n; ++e) elements.append(to_python(call, m->values[e]));
+      return std::move(elements);
+    }
+    case mxLOGICAL_CLASS: return numeric_to_python<bool>(call, m);
+    case mxSINGLE_CLASS: return numeric_to_python<float>(call, m);
+    case mxINT8_CLASS: return numeric_to_python<std::int8_t>(call, m);
+    case mxUINT8_CLASS: return numeric_to_python<std::uint8_t>(call, m);
+    case mxINT16_CLASS: return numeric_to_python<std::int16_t>(call, m);
+    case mxUINT16_CLASS: return numeric_to_python<std::uint16_t>(call, m);
+    case mxINT32_CLASS: return numeric_to_python<std::int32_t>(call, m);
+    case mxUINT32_CLASS: return numeric_to_python<std::uint32_t>(call, m);
+    case mxINT64_CLASS: return numeric_to_python<std::int64_t>(call, m);
+    case mxUINT64_CLASS: return numeric_to_python<std::uint64_t>(call, m);
+    default: break;
+  }
+  if (!m->complex) return numeric_to_python<double>(call, m);
+  py::array_t<std::complex<double>, py::array::f_style> out(
+      std::vector<py::ssize_t>(m->dims.begin(), m->dims.end()));
+  const double* re = static_cast<const double*>(m->real);
+  const double* im = static_cast<const double*>(m->imag);
+  for (std::size_t k = 0; k < n; ++k) out.mutable_data()[k] = {re[k], im[k]};
+  return std::move(out);
+}
+
+// ---- Interrupts and errors ------------------------------------------------
+
+#if EEGSCAN_HAVE_INTERRUPT
+// Runs Python's signal handlers on the calling thread (the one that released
+// the GIL); a KeyboardInterrupt they raise stays set on this thread and is
+// raised when the call returns.
+bool python_interrupt_poll() {
+  PyGILState_STATE state = PyGILState_Ensure();
+  const bool stop = PyErr_Occurred() != nullptr || PyErr_CheckSignals() != 0;
+  PyGILState_Release(state);
+  return stop;
+}
+#endif
+
+struct Outcome {
+  bool failed = false;
+  std::string identifier;
+  std::string message;
+};
+
+[[noreturn]] void raise_outcome(const std::string& function, const Outcome& outcome) {
+  const bool interrupted = outcome.identifier.size() > 12 &&
+                           outcome.identifier.compare(outcome.identifier.size() - 12, 12,
+                                                      ":interrupted") == 0;
+  if (interrupted && PyErr_Occurred() != nullptr) {
+    // The KeyboardInterrupt of the user's Ctrl-C, marked with the
+    // identifier the call ended with.
+    py::error_already_set pending;
+    pending.value().attr("identifier") = outcome.identifier;
+    throw pending;
+  }
+  py::module_ errors = py::module_::import("eegscan.errors");
+  py::object exception = errors.attr("error_for")(function, outcome.identifier, outcome.message);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw py::error_already_set();
+}
+
+py::object call(const std::string& name, int nargout, py::sequence args, bool verbose) {
+  const GatewayEntry* entry = find_gateway(name);
+  if (entry == nullptr) throw py::value_error("no eegscan function is called '" + name + "'");
+  if (nargout < 0) throw py::value_error("nargout must not be negative");
+
+  py::object cellType = py::module_::import("eegscan._host").attr("Cell");
+  MexCall mexCall(name);
+  CurrentMexCall current(&mexCall);
+  std::vector<const mxArray*> prhs;
+  for (py::handle value : args) prhs.push_back(to_mx(mexCall, value, cellType));
+
+  if (verbose) {
+    mexCall.print = [](const std::string& text) {
+      py::gil_scoped_acquire acquire;
+      // Nothing is written once a KeyboardInterrupt is pending.
+      if (PyErr_Occurred() != nullptr) return;
+      try {
+        py::module_::import("sys").attr("stdout").attr("write")(text);
+      } catch (py::error_already_set&) {
+      }
+    };
+  }
+
+  std::vector<mxArray*> plhs(static_cast<std::size_t>(nargout > 0 ? nargout : 1), nullptr);
+  Outcome outcome;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(g_callMutex);
+#if EEGSCAN_HAVE_INTERRUPT
+    const InterruptPoll previous = set_interrupt_poll(&python_interrupt_poll);
+    clear_stop_request();
+#endif
+    try {
+      entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    } catch (const MexHostError& error) {
+      outcome = {true, error.identifier(), error.what()};
+    } catch (const std::bad_alloc&) {
+      outcome = {true, "eegscan:" + name + ":outOfMemory", "not enough memory for this call"};
+    } catch (const std::exception& error) {
+      outcome = {true, "eegscan:" + name + ":failed", error.what()};
+    }
+#if EEGSCAN_HAVE_INTERRUPT
+    set_interrupt_poll(previous);
+#endif
+  }
+
+  if (!mexCall.warnings.empty()) {
+    py::object warn = py::module_::import("warnings").attr("warn");
+    for (const auto& warning : mexCall.warnings) {
+      warn(warning.first.empty() ? warning.second : warning.first + ": " + warning.second);
+    }
+  }
+  if (outcome.failed) raise_outcome(name, outcome);
+  if (PyErr_Occurred() != nullptr) throw py::error_already_set();
+
+  py::list outputs;
+  for (mxArray* output : plhs) {
+    if (output == nullptr) break;
+    outputs.append(to_python(mexCall, output));
+  }
+  return std::move(outputs);
+}
+
+py::list gateway_names() {
+  py::list names;
+  for (int k = 0; k < kGatewayCount; ++k) names.append(kGateways[k].name);
+  return names;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_eegscan, m) {
+  m.doc() = "The compiled MEX gateways of eegscan, run in Python.";
+  m.def("call", &call, py::arg("name"), py::arg("nargout"), py::arg("args"),
+        py::arg("verbose") = false,
+        "Runs the MEX function `name` on args and returns its outputs as a list.");
+  m.def("gateways", &gateway_names, "The names of the compiled MEX functions.");
+}
