@@ -64,6 +64,10 @@ def _octave_literal(value, folder, name, lines):
         items = [_octave_literal(v, folder, "{}_{}".format(name, k), lines)
                  for k, v in enumerate(value)]
         return "{" + ", ".join(items) + "}"
+    if np.iscomplexobj(value):
+        real = _octave_literal(np.real(value), folder, name + "_re", lines)
+        imaginary = _octave_literal(np.imag(value), folder, name + "_im", lines)
+        return "complex({}, {})".format(real, imaginary)
     array = np.asarray(value, dtype=np.float64)
     if array.ndim == 0:
         array = array.reshape(1, 1)
@@ -151,6 +155,9 @@ def run_in_octave(calls):
             build = _read_manifest(out)
             if (out / "error.txt").exists():
                 identifier, message = (out / "error.txt").read_text().split("\n", 1)
+                # Octave puts the function's name before the message.
+                if message.startswith(name + ": "):
+                    message = message[len(name) + 2:]
                 results.append(OctaveError(identifier, message))
             else:
                 results.append([build("out{}".format(j + 1)) for j in range(max(nargout, 1))])

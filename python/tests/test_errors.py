@@ -1,0 +1,75 @@
+"""Bad calls raise the error Octave raises (identifier and message), as the
+Python exception class of its kind, and leave the interpreter working."""
+
+import numpy as np
+import pytest
+
+import eegscan
+from eegscan import errors
+from fixtures import cap, dipole_data, lattice, three_spheres
+
+SENSORS = cap(8)
+GRID = lattice(0.03, 0.06)
+DATA = dipole_data(eegscan.pemrick(GRID[:1], SENSORS))
+SITES = np.arange(1, 9, dtype=float)
+SCAN = [SITES, SENSORS.T, [], [], [], GRID.T, DATA, 0.95]
+V1, F1, V2, F2, V3, F3 = three_spheres(1)
+BAD_FACES = F1.copy()
+BAD_FACES[0, 0] = 1000
+UNCLOSED = F1[:-1]
+
+# name, arguments, exception class
+CASES = [
+    ("pemrick", [np.zeros(2), SENSORS], errors.InputError),
+    ("pemrick", [np.ones(3) + 1j, SENSORS], errors.InputError),
+    ("pemrick", ["abc", SENSORS], errors.InputError),
+    ("pemrick", [GRID[:1], np.zeros((3, 3))], errors.InputError),
+    ("tressin", [SITES[:2]] + SCAN[1:] + [""], errors.InputError),
+    ("tressin", SCAN[:6] + [np.zeros_like(DATA), 0.95, ""], errors.InputError),
+    ("tressin", SCAN[:7] + [np.nan, ""], errors.InputError),
+    ("tressin", [SITES * 10] + SCAN[1:] + [""], errors.InputError),
+    ("karvelo", SCAN + ["/nonexistent-folder/store"], errors.FileError),
+    ("sardovan", SCAN + ["/nonexistent-folder/store"], errors.FileError),
+    ("quillet", [[0, 0, 0], [1], np.zeros((3, 2)), [1, 1, -1], np.eye(2), [1]], errors.InputError),
+    ("norveth", [[0, 0, 0], [5], np.zeros((3, 2)), [1, 1, 0], np.eye(2), [1]], errors.InputError),
+    ("bem_matrices", ["other", V1, F1, V2, F2, V3, F3], errors.InputError),
+    ("bem_matrices", ["quillet", V1, BAD_FACES, V2, F2, V3, F3], errors.InputError),
+    ("bem_matrices", ["quillet", V1, UNCLOSED, V2, F2, V3, F3], errors.InputError),
+    ("bem_matrices", ["quillet", V3, F3, V2, F2, V1, F1], errors.InputError),
+    ("bem_matrices", ["quillet", V1.T, F1, V2, F2, V3, F3], errors.InputError),
+]
+
+
+def test_errors_match_octave(octave):
+    expected = octave([(name, 1, args) for name, args, _ in CASES])
+    for (name, args, kind), want in zip(CASES, expected):
+        with pytest.raises(kind) as raised:
+            getattr(eegscan, name)(*args)
+        error = raised.value
+        assert (error.identifier, str(error)) == (want.identifier, want.message), name
+        assert error.function == name
+    # The interpreter carries on as before.
+    assert eegscan.pemrick(GRID[:1], SENSORS).shape == (8, 3)
+
+
+def test_wrong_argument_count_is_a_type_error():
+    with pytest.raises(TypeError):
+        eegscan.pemrick(SENSORS)
+    with pytest.raises(TypeError):
+        eegscan.tressin(*SCAN)
+
+
+@pytest.mark.parametrize("value", [object(), {1, 2}, np.array(["a", "b"], dtype=object)])
+def test_values_without_a_matlab_form_are_type_errors(value):
+    with pytest.raises(TypeError):
+        eegscan.pemrick(value, SENSORS)
+
+
+def test_a_failed_store_leaves_the_older_store(tmp_path):
+    store = tmp_path / "grid.store"
+    eegscan.karvelo(*SCAN, str(store))
+    before = store.read_bytes()
+    with pytest.raises(errors.InputError):
+        eegscan.karvelo(SITES * 10, *SCAN[1:], str(store))
+    assert store.read_bytes() == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["grid.store"]
