@@ -316,4 +316,6 @@ PYBIND11_MODULE(_eegscan, m) {
         py::arg("verbose") = false,
         "Runs the MEX function `name` on args and returns its outputs as a list.");
   m.def("gateways", &gateway_names, "The names of the compiled MEX functions.");
+  // Whether Ctrl-C reaches the computations (the toolkit's interrupt poll).
+  m.attr("interruptible") = py::bool_(EEGSCAN_HAVE_INTERRUPT != 0);
 }
