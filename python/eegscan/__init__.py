@@ -6,7 +6,11 @@ numbers are the same to the last bit. Two sets of functions:
 * the MATLAB functions under their own names and argument lists
   (pemrick, tressin, karvelo, oblindra, sardovan, quillet, norveth,
   bem_matrices), for reproducing a MATLAB result exactly;
-* eegscan.distributed: scans of grids split over a Dask cluster.
+* the functions for recorded EEG in Python form (sphere_head, bem_head,
+  source_grid, lead_field, write_lead_field_store, music_scan, rap_music):
+  keyword options in snake_case, points one per row, 0-based indices;
+* eegscan.distributed: stores and scans of grids split over a Dask cluster
+  (imported on its own: ``import eegscan.distributed``).
 
 Errors carry Octave's identifiers and messages (eegscan.errors). Long calls
 release the GIL and stop on Ctrl-C with KeyboardInterrupt.
@@ -16,6 +20,9 @@ from . import errors
 from ._host import Cell, Struct, functions
 from .errors import (EegscanError, FileError, InputError, InternalError, NumericError,
                      OutOfMemoryError, UsageError)
+from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
+from .scans import MusicScan, music_scan, rap_music
+from .threads import threads
 from .seven import (bem_matrices, karvelo, norveth, oblindra, pemrick, quillet, sardovan,
                     tressin)
 
@@ -25,4 +32,6 @@ __all__ = [
     "OutOfMemoryError", "UsageError",
     "bem_matrices", "karvelo", "norveth", "oblindra", "pemrick", "quillet", "sardovan",
     "tressin",
+    "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
+    "music_scan", "rap_music", "MusicScan", "threads",
 ]

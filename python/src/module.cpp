@@ -12,8 +12,8 @@
 //
 // During the gateway the GIL is released; calls are serialised (the toolkit
 // keeps per-call state such as the stop mark); Ctrl-C reaches the computation
-// through the interrupt poll, and the KeyboardInterrupt is raised when it
-// returns.
+// through the interrupt poll of host_call.cpp, and the KeyboardInterrupt is
+// raised when it returns.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -24,8 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "common/interrupt.h"
 #include "host/mex_host.h"
+#if EEGSCAN_HAVE_LATTICE_PEAKS
+#include "common/matrix_view.h"
+#include "scan/lattice_peaks.h"
+#endif
 #include "gateway_table.h"
 
 namespace py = pybind11;
@@ -204,18 +207,6 @@ py::object to_python(MexCall& call, mxArray* m) {
 
 // ---- Interrupts and errors ------------------------------------------------
 
-#if EEGSCAN_HAVE_INTERRUPT
-// Runs Python's signal handlers on the calling thread (the one that released
-// the GIL); a KeyboardInterrupt they raise stays set on this thread and is
-// raised when the call returns.
-bool python_interrupt_poll() {
-  PyGILState_STATE state = PyGILState_Ensure();
-  const bool stop = PyErr_Occurred() != nullptr || PyErr_CheckSignals() != 0;
-  PyGILState_Release(state);
-  return stop;
-}
-#endif
-
 struct Outcome {
   bool failed = false;
   std::string identifier;
@@ -267,10 +258,6 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   {
     py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(g_callMutex);
-#if EEGSCAN_HAVE_INTERRUPT
-    const InterruptPoll previous = set_interrupt_poll(&python_interrupt_poll);
-    clear_stop_request();
-#endif
     try {
       entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
     } catch (const MexHostError& error) {
@@ -280,9 +267,6 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
     } catch (const std::exception& error) {
       outcome = {true, "eegscan:" + name + ":failed", error.what()};
     }
-#if EEGSCAN_HAVE_INTERRUPT
-    set_interrupt_poll(previous);
-#endif
   }
 
   if (!mexCall.warnings.empty()) {
@@ -302,6 +286,23 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   return std::move(outputs);
 }
 
+#if EEGSCAN_HAVE_LATTICE_PEAKS
+// The peaks of a map over a grid, as music_scan finds them: for maps
+// assembled from chunks of a grid.
+py::array_t<long> peaks_of_map(
+    py::array_t<double, py::array::f_style | py::array::forcecast> grid,
+    py::array_t<double, py::array::c_style | py::array::forcecast> values) {
+  if (grid.ndim() != 2 || grid.shape(1) != 3) throw py::value_error("grid must be nPoints x 3");
+  if (values.size() != grid.shape(0)) throw py::value_error("one value per grid point is needed");
+  std::vector<long> peaks;
+  {
+    py::gil_scoped_release release;
+    peaks = lattice_peaks(matrix_view(grid.data(), grid.shape(0), 3), values.data());
+  }
+  return py::array_t<long>(static_cast<py::ssize_t>(peaks.size()), peaks.data());
+}
+#endif
+
 py::list gateway_names() {
   py::list names;
   for (int k = 0; k < kGatewayCount; ++k) names.append(kGateways[k].name);
@@ -316,6 +317,10 @@ PYBIND11_MODULE(_eegscan, m) {
         py::arg("verbose") = false,
         "Runs the MEX function `name` on args and returns its outputs as a list.");
   m.def("gateways", &gateway_names, "The names of the compiled MEX functions.");
+#if EEGSCAN_HAVE_LATTICE_PEAKS
+  m.def("lattice_peaks", &peaks_of_map, py::arg("grid"), py::arg("values"),
+        "0-based rows of the local maxima of values over the lattice of grid, largest first.");
+#endif
   // Whether Ctrl-C reaches the computations (the toolkit's interrupt poll).
   m.attr("interruptible") = py::bool_(EEGSCAN_HAVE_INTERRUPT != 0);
 }

@@ -1,0 +1,101 @@
+"""What the Python form of the new functions shares: options in snake_case,
+0-based indices, vectors as 1-D arrays and scalars as floats.
+
+Octave's name-value options are keyword arguments in snake_case
+(reference=, noise_cov=, signal_dim=, epsilon=, method=, centre=, radius=,
+margin=); an option left at None is not passed, so the default is the
+Octave function's own. Every index is 0-based in Python: a reference
+electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
+triangles are Octave's numbers minus one.
+"""
+
+import numpy as np
+
+from ._host import Cell, Struct
+
+_OPTION_NAMES = {
+    "reference": "Reference",
+    "noise_cov": "NoiseCovariance",
+    "signal_dim": "SignalDimension",
+    "epsilon": "Epsilon",
+    "method": "Method",
+    "centre": "Centre",
+    "center": "Centre",
+    "radius": "Radius",
+    "margin": "Margin",
+}
+
+# Fields that stay matrices even when one of their dimensions is 1.
+_MATRIX_FIELDS = {"electrodes", "electrodeRows", "B3", "CoG", "orientation", "vertices", "faces"}
+# Fields that hold 1-based numbers in Octave.
+_INDEX_FIELDS = {"gridIndex", "peaks", "electrodeTriangle"}
+
+
+def name_value(options):
+    """Octave's name-value pairs of the keyword options that are not None."""
+    pairs = []
+    for name, value in options.items():
+        if value is None:
+            continue
+        if name not in _OPTION_NAMES:
+            raise TypeError("unknown option {!r}; the options are {}".format(
+                name, ", ".join(sorted(set(_OPTION_NAMES) - {"center"}))))
+        if name == "reference" and not isinstance(value, str):
+            value = reference_number(value)
+        pairs += [_OPTION_NAMES[name], value]
+    return pairs
+
+
+def reference_number(electrode):
+    """Octave's 1-based electrode number of a 0-based Python one."""
+    if isinstance(electrode, (bool, np.bool_)) or not isinstance(electrode, (int, np.integer)):
+        raise TypeError("reference must be 'average', 'none' or a 0-based electrode number")
+    return float(electrode) + 1.0
+
+
+def vector(value):
+    """A 1 x n or n x 1 array as a 1-D array."""
+    return np.asarray(value).reshape(-1)
+
+
+def python_value(name, value):
+    """A field of an Octave result in its Python form."""
+    if isinstance(value, list):
+        if name in ("vertices", "faces"):
+            return [python_value(name, v) for v in value]
+        return value
+    if not isinstance(value, np.ndarray):
+        return value
+    if name == "faces":
+        return value - 1.0
+    if name in _INDEX_FIELDS:
+        return vector(value).astype(np.int64) - 1 if name != "gridIndex" else int(value.flat[0]) - 1
+    if name in _MATRIX_FIELDS:
+        return value
+    if value.size == 1 and value.ndim == 2:
+        return float(value.flat[0])
+    if value.ndim == 2 and 1 in value.shape:
+        return vector(value)
+    return value
+
+
+def python_struct(struct):
+    return Struct((name, python_value(name, value)) for name, value in struct.items())
+
+
+def host_head(head):
+    """A head in the form Octave's functions read (1-based numbers, cells)."""
+    if not isinstance(head, dict):
+        raise TypeError("head must be a dict made by sphere_head or bem_head")
+    out = {}
+    for name, value in head.items():
+        if name == "faces":
+            value = Cell(np.asarray(f, dtype=np.float64) + 1.0 for f in value)
+        elif name == "vertices":
+            value = Cell(np.asarray(v, dtype=np.float64) for v in value)
+        elif name == "electrodeTriangle":
+            value = np.asarray(value, dtype=np.float64).reshape(-1, 1) + 1.0
+        elif name == "electrodeShift":
+            value = np.asarray(value, dtype=np.float64).reshape(-1, 1)
+        out[name] = value
+    return out

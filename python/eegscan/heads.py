@@ -1,0 +1,59 @@
+"""Head models for recorded EEG in Python: sphere_head, bem_head,
+source_grid, lead_field and write_lead_field_store.
+
+The same compiled functions as in Octave, so the same numbers to the last
+bit; options as keywords in snake_case, points one per row ((n, 3) arrays),
+indices 0-based (see eegscan._python_form). A head is a ``Struct`` (a dict
+with attribute access) with the fields of the Octave struct.
+"""
+
+import os
+
+import numpy as np
+
+from ._host import call
+from ._python_form import host_head, name_value, python_struct
+
+
+def sphere_head(electrodes, *, centre=None, radius=None):
+    """The three-shell sphere fitted to an electrode cap (nE, 3).
+
+    centre: (3,) to use instead of fitting one; radius: likewise. Returns a
+    Struct: kind 'sphere', centre (3,), radius, electrodes (nE, 3) projected
+    onto the sphere, fitError, shellRadii (3,), conductivities (3,).
+    """
+    head, = call("sphere_head", 1, electrodes, *name_value({"centre": centre, "radius": radius}))
+    return python_struct(head)
+
+
+def bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes):
+    """A three-surface BEM head with the electrodes placed on its outer surface.
+
+    profile: 'quillet' or 'norveth'; Vk (n, 3) vertices, Fk (m, 3) 0-based
+    vertex numbers (counterclockwise from outside), outermost first;
+    electrodes (nE, 3). Returns a Struct with the fields of Octave's
+    bem_head (faces and electrodeTriangle 0-based).
+    """
+    faces = [np.asarray(F, dtype=np.float64) + 1.0 for F in (F1, F2, F3)]
+    head, = call("bem_head", 1, profile, V1, faces[0], V2, faces[1], V3, faces[2], electrodes)
+    return python_struct(head)
+
+
+def source_grid(head, spacing, *, margin=None):
+    """Points (nPoints, 3) of a cubic lattice inside the innermost compartment."""
+    grid, = call("source_grid", 1, host_head(head), spacing, *name_value({"margin": margin}))
+    return grid
+
+
+def lead_field(head, grid, *, reference=None):
+    """The lead field (nE, 3*nPoints) of a head at the grid points (nPoints, 3).
+
+    reference: 'average' (the default), 'none', or a 0-based electrode.
+    """
+    L, = call("lead_field", 1, host_head(head), grid, *name_value({"reference": reference}))
+    return L
+
+
+def write_lead_field_store(path, L):
+    """Writes the store of per-point SVDs of the lead field L (nE, 3*nPoints)."""
+    call("write_lead_field_store", 0, os.fspath(path), L)

@@ -1,0 +1,65 @@
+"""Scans of recorded EEG in Python: music_scan and rap_music.
+
+The same compiled functions as in Octave, so the same numbers to the last
+bit; options as keywords in snake_case, points one per row, indices 0-based
+(see eegscan._python_form).
+
+A source is a head (sphere_head, bem_head), a lead-field matrix
+(nE, 3*nPoints) or the path of a store.
+"""
+
+import os
+from typing import NamedTuple
+
+import numpy as np
+
+from ._host import Struct, call
+from ._python_form import host_head, name_value, python_struct, vector
+
+
+class MusicScan(NamedTuple):
+    """V1 and V2 (nPoints,) and info: signalDimension, eigenvalues, shares,
+    orientation (nPoints, 3) and peaks (0-based grid rows, largest first)."""
+    V1: np.ndarray
+    V2: np.ndarray
+    info: Struct
+
+
+def host_source(source):
+    if isinstance(source, (str, os.PathLike)):
+        return os.fspath(source)
+    if isinstance(source, dict):
+        return host_head(source)
+    return source
+
+
+def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim=None,
+               epsilon=None):
+    """The MUSIC map of the grid (nPoints, 3) for the data (nE, nSamples).
+
+    reference: 'average' (default), 'none' or a 0-based electrode;
+    noise_cov: (nE, nE); signal_dim or epsilon (default: epsilon 0.999).
+    Returns MusicScan(V1, V2, info).
+    """
+    options = name_value({"reference": reference, "noise_cov": noise_cov,
+                          "signal_dim": signal_dim, "epsilon": epsilon})
+    V1, V2, info = call("music_scan", 3, host_source(source), grid, data, *options)
+    info = python_struct(info)
+    info["signalDimension"] = int(info["signalDimension"])
+    return MusicScan(vector(V1), vector(V2), info)
+
+
+def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
+              signal_dim=None, epsilon=None, method=None):
+    """Dipoles by RAP-MUSIC (method='rap', default) or TRAP-MUSIC ('trap').
+
+    Returns a list of Struct in the order found: position (3,), gridIndex
+    (0-based row of grid), orientation (3,), correlation, leadField (nE,),
+    moment (nSamples,), explainedVariance.
+    """
+    options = name_value({"reference": reference, "noise_cov": noise_cov,
+                          "signal_dim": signal_dim, "epsilon": epsilon, "method": method})
+    dipoles, = call("rap_music", 1, host_source(source), grid, data, n_sources, *options)
+    if isinstance(dipoles, dict):
+        dipoles = [dipoles]
+    return [python_struct(d) for d in dipoles]
