@@ -131,9 +131,10 @@ def run_in_octave(calls):
                         for j, a in enumerate(args)]
             lines.append("manifest = fopen('{}', 'w');".format(out / "manifest.txt"))
             lines.append("try")
-            lines.append("  o = cell(1, {});".format(max(nargout, 1)))
-            lines.append("  evalc('[o{{:}}] = {}({});');".format(name, ", ".join(literals)
-                                                                .replace("'", "''")))
+            lines.append("  o = cell(1, {});".format(nargout))
+            target = "[o{:}] = " if nargout > 0 else ""
+            lines.append("  evalc('{}{}({});');".format(target, name, ", ".join(literals)
+                                                        .replace("'", "''")))
             lines.append("  r{{{}}} = o;".format(k + 1))
             lines.append("  for j = 1:numel(o), save_value('{}', sprintf('out%d', j), o{{j}}, manifest); end"
                          .format(out))
@@ -160,7 +161,7 @@ def run_in_octave(calls):
                     message = message[len(name) + 2:]
                 results.append(OctaveError(identifier, message))
             else:
-                results.append([build("out{}".format(j + 1)) for j in range(max(nargout, 1))])
+                results.append([build("out{}".format(j + 1)) for j in range(nargout)])
         return results
 
 

@@ -1,0 +1,140 @@
+"""The functions for recorded EEG in Python form give the Octave functions'
+numbers to the last bit (or the same error), on a cap in an offset head
+frame: sphere and BEM heads, grids, referenced lead fields, stores, MUSIC
+maps and RAP/TRAP-MUSIC dipoles."""
+
+import numpy as np
+import pytest
+
+import eegscan
+from conftest import OctaveError, Ref
+from fixtures import cap, three_spheres
+
+OFFSET = np.array([0.002, -0.003, 0.04])       # head frame: origin 40 mm below the centre
+RNG = np.random.default_rng(7)
+ELECTRODES = cap(32, seed=3) * (1 + 0.02 * RNG.standard_normal((32, 1))) + OFFSET
+MESHES = three_spheres(1)                      # Fk 1-based, as Octave takes them
+MESHES_0 = [m - 1 if k % 2 else m for k, m in enumerate(MESHES)]
+
+
+def same(python, octave, index=False):
+    """Python's value equals Octave's bit for bit; index values are 0-based."""
+    python = np.asarray(python, dtype=np.float64)
+    octave = np.asarray(octave, dtype=np.float64) - (1 if index else 0)
+    return python.size == octave.size and np.array_equal(python.ravel(order="F"), octave.ravel(order="F"))
+
+
+def same_struct(python, octave, index_fields=("gridIndex", "peaks", "electrodeTriangle")):
+    assert set(python) == set(octave)
+    for name, value in octave.items():
+        if isinstance(value, str):
+            assert python[name] == value, name
+        elif isinstance(value, list):
+            for p, o in zip(python[name], value):
+                assert same(p, o, index=name == "faces"), name
+        else:
+            assert same(python[name], value, index=name in index_fields), name
+
+
+@pytest.fixture(scope="module")
+def reference(octave, tmp_path_factory):
+    """Octave's results of a chain of calls, and the Python form's."""
+    folder = tmp_path_factory.mktemp("stores")
+    head = eegscan.sphere_head(ELECTRODES)
+    grid = eegscan.source_grid(head, 0.012)
+    lead = eegscan.lead_field(head, grid)
+    moments = np.random.default_rng(5).standard_normal((2, 60))
+    data = eegscan.lead_field(head, grid, reference="none")[:, [40, 3 * 150 + 1]] @ moments
+    data = data + 0.05 * np.abs(data).max() * np.random.default_rng(6).standard_normal(data.shape)
+    noise = np.cov(np.random.default_rng(8).standard_normal((32, 500)))
+    calls = [
+        ("sphere_head", 1, [ELECTRODES]),
+        ("sphere_head", 1, [ELECTRODES, "Centre", OFFSET, "Radius", 0.09]),
+        ("source_grid", 1, [Ref(0), 0.012]),
+        ("source_grid", 1, [Ref(0), 0.012, "Margin", 0.02]),
+        ("lead_field", 1, [Ref(0), Ref(2)]),
+        ("lead_field", 1, [Ref(0), Ref(2), "Reference", "none"]),
+        ("lead_field", 1, [Ref(0), Ref(2), "Reference", 4]),
+        ("write_lead_field_store", 0, [str(folder / "octave.store"), Ref(4)]),
+        ("music_scan", 3, [Ref(4), Ref(2), data]),
+        ("music_scan", 3, [Ref(6), Ref(2), data, "Reference", 4, "SignalDimension", 2,
+                           "NoiseCovariance", noise]),
+        ("music_scan", 3, [str(folder / "octave.store"), Ref(2), data, "Epsilon", 0.99]),
+        ("music_scan", 3, [Ref(0), Ref(2), data]),
+        ("rap_music", 1, [Ref(4), Ref(2), data, 2]),
+        ("rap_music", 1, [Ref(4), Ref(2), data, 2, "Method", "trap"]),
+        ("bem_head", 1, ["quillet"] + MESHES + [ELECTRODES - OFFSET]),
+        ("lead_field", 1, [Ref(14), Ref(2), "Reference", "none"]),
+        ("source_grid", 1, [Ref(14), 0.015]),
+    ]
+    return dict(octave=octave(calls), head=head, grid=grid, lead=lead, data=data, noise=noise,
+                folder=folder)
+
+
+def test_heads_grids_and_lead_fields(reference):
+    want = reference["octave"]
+    head, grid = reference["head"], reference["grid"]
+    same_struct(head, want[0][0])
+    assert head.centre.shape == (3,) and isinstance(head.radius, float)
+    same_struct(eegscan.sphere_head(ELECTRODES, centre=OFFSET, radius=0.09), want[1][0])
+    assert grid.shape[1] == 3 and same(grid, want[2][0])
+    assert same(eegscan.source_grid(head, 0.012, margin=0.02), want[3][0])
+    assert same(reference["lead"], want[4][0])
+    assert same(eegscan.lead_field(head, grid, reference="none"), want[5][0])
+    # Electrode 3 in Python is electrode 4 in Octave.
+    assert same(eegscan.lead_field(head, grid, reference=3), want[6][0])
+
+
+def test_store_is_octaves_byte_for_byte(reference):
+    path = reference["folder"] / "python.store"
+    eegscan.write_lead_field_store(path, reference["lead"])
+    assert path.read_bytes() == (reference["folder"] / "octave.store").read_bytes()
+
+
+@pytest.mark.parametrize("case, source, options", [
+    (8, "lead", {}),
+    (9, "lead3", {"reference": 3, "signal_dim": 2, "noise_cov": "noise"}),
+    (10, "store", {"epsilon": 0.99}),
+    (11, "head", {}),
+])
+def test_music_scan(reference, case, source, options):
+    head, grid, data = reference["head"], reference["grid"], reference["data"]
+    sources = {"lead": reference["lead"], "head": head,
+               "lead3": eegscan.lead_field(head, grid, reference=3),
+               "store": reference["folder"] / "octave.store"}
+    options = {k: reference[v] if v == "noise" else v for k, v in options.items()}
+    want = reference["octave"][case]
+    if isinstance(want, OctaveError):
+        with pytest.raises(eegscan.EegscanError) as raised:
+            eegscan.music_scan(sources[source], grid, data, **options)
+        assert (raised.value.identifier, str(raised.value)) == (want.identifier, want.message)
+        return
+    V1, V2, info = eegscan.music_scan(sources[source], grid, data, **options)
+    assert V1.shape == V2.shape == (grid.shape[0],)
+    assert same(V1, want[0]) and same(V2, want[1])
+    assert isinstance(info.signalDimension, int)
+    same_struct(info, want[2])
+
+
+@pytest.mark.parametrize("case, method", [(12, None), (13, "trap")])
+def test_rap_music(reference, case, method):
+    dipoles = eegscan.rap_music(reference["lead"], reference["grid"], reference["data"], 2,
+                                method=method)
+    want = reference["octave"][case][0]
+    assert len(dipoles) == len(want) == 2
+    for python, octave in zip(dipoles, want):
+        same_struct(python, octave)
+        assert np.array_equal(reference["grid"][python.gridIndex], python.position)
+
+
+def test_bem_head_and_its_lead_field(reference):
+    want = reference["octave"]
+    head = eegscan.bem_head("quillet", *MESHES_0, ELECTRODES - OFFSET)
+    same_struct(head, want[14][0])
+    assert same(eegscan.lead_field(head, reference["grid"], reference="none"), want[15][0])
+    assert same(eegscan.source_grid(head, 0.015), want[16][0])
+
+
+def test_unknown_option_is_a_type_error():
+    with pytest.raises(TypeError):
+        eegscan.lead_field({}, np.zeros((1, 3)), referenc="none")
