@@ -12,7 +12,17 @@ grid. Every point's values depend only on that point and on the data, so the
 result is the single-process call's, bit for bit: music_scan of a chunked
 store equals eegscan.music_scan of the one store of the whole grid (the
 chunk files back to back, ChunkedStore.concatenate), and music_scan of a
-head or a matrix equals eegscan.music_scan of the same source.
+sphere head or a matrix equals eegscan.music_scan of the same source.
+
+Two cases where the last bits can depend on how points are grouped, since
+BLAS products work on whole blocks of points: whitening (noise_cov) and the
+lead fields of BEM heads. There the chunked result is bit for bit the
+single-process one when every chunk is made of the scan's whole blocks
+(2048 points for a lead-field matrix: chunk_points a multiple of 2048), and
+otherwise agrees to about 1e-8 relative at the sharpest peaks of V1. LAPACK's
+results can also depend on the BLAS's thread count: Dask starts its workers
+with OPENBLAS_NUM_THREADS=1 unless its configuration
+(distributed.nanny.pre-spawn-environ) says otherwise.
 
 Any Dask cluster works; the client is the one given, or the current one::
 
@@ -38,7 +48,7 @@ from .heads import write_lead_field_store as _write_store
 from .scans import MusicScan
 from .scans import music_scan as _music_scan
 
-DEFAULT_CHUNK_POINTS = 10000
+DEFAULT_CHUNK_POINTS = 8 * 2048
 
 
 @dataclass

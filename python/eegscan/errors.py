@@ -38,6 +38,10 @@ class EegscanError(Exception):
     def __str__(self):
         return self.message
 
+    def __reduce__(self):
+        # Travels whole between processes (Dask workers, multiprocessing).
+        return type(self), (self.message, self.identifier, self.function)
+
 
 class UsageError(EegscanError, TypeError):
     """Wrong number of arguments or outputs."""

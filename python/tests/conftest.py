@@ -17,6 +17,10 @@ import numpy as np
 import pytest
 
 HERE = pathlib.Path(__file__).resolve().parent
+# Octave runs in the environment the tests started with: Dask's workers set
+# OPENBLAS_NUM_THREADS=1 in this process's environment, and LAPACK's results
+# can depend on its thread count.
+START_ENVIRONMENT = dict(os.environ)
 REPO = HERE.parent.parent
 
 
@@ -149,7 +153,8 @@ def run_in_octave(calls):
         script.write_text("\n".join(lines) + "\n")
         subprocess.run([cli, "--no-gui", "--norc", "--no-history", "--no-window-system",
                         "--eval", "run('{}')".format(script)],
-                       check=True, cwd=tmp, stdout=subprocess.DEVNULL, timeout=600)
+                       check=True, cwd=tmp, stdout=subprocess.DEVNULL, timeout=600,
+                       env=START_ENVIRONMENT)
         results = []
         for k, (name, nargout, args) in enumerate(calls):
             out = folder / "call{}".format(k + 1)

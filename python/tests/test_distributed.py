@@ -16,15 +16,32 @@ GRID = eegscan.source_grid(HEAD, 0.01)
 LEAD = eegscan.lead_field(HEAD, GRID)
 DATA = (LEAD[:, [30, 3 * 400 + 2]] @ np.random.default_rng(3).standard_normal((2, 50))
         + 1e-3 * np.random.default_rng(4).standard_normal((32, 50)))
+NOISE = np.cov(np.random.default_rng(8).standard_normal((32, 500)))
 OPTIONS = [{}, {"signal_dim": 2, "reference": "none"}, {"epsilon": 0.99, "reference": 5}]
+
+
+def blas_threads():
+    """The threads of the OpenBLAS this process runs (None: another BLAS)."""
+    import ctypes
+    try:
+        return ctypes.CDLL("libopenblas.so.0").openblas_get_num_threads()
+    except (OSError, AttributeError):
+        return None
 
 
 @pytest.fixture(scope="module")
 def client():
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as cluster:
-        with distributed.Client(cluster) as client:
-            yield client
+    # Dask starts its workers with one BLAS thread; LAPACK's results can
+    # depend on its thread count, so the workers get this process's.
+    import dask
+    threads = blas_threads()
+    environ = {} if threads is None else {"OPENBLAS_NUM_THREADS": str(threads),
+                                          "OMP_NUM_THREADS": str(threads)}
+    with dask.config.set({"distributed.nanny.pre-spawn-environ": environ}):
+        with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                      dashboard_address=None) as cluster:
+            with distributed.Client(cluster) as client:
+                yield client
 
 
 def assert_same_scan(got, want):
@@ -59,10 +76,20 @@ def test_scan_of_chunk_stores_equals_the_single_scan(client, stores, options):
     assert_same_scan(got, eegscan.music_scan(single, GRID, DATA, **options))
 
 
-@pytest.mark.parametrize("options", OPTIONS[:2])
+@pytest.mark.parametrize("options", OPTIONS[1:])
 def test_scan_of_a_lead_field_in_chunks_equals_the_single_scan(client, options):
     got = ed.music_scan(LEAD, GRID, DATA, client=client, chunk_points=250, **options)
     assert_same_scan(got, eegscan.music_scan(LEAD, GRID, DATA, **options))
+
+
+def test_whitened_scan_in_chunks_of_whole_blocks_equals_the_single_scan(client):
+    # Whitening runs through BLAS products over blocks of 2048 points of a
+    # lead-field matrix: chunks of whole blocks keep every point's block.
+    grid = eegscan.source_grid(HEAD, 0.006)
+    lead = eegscan.lead_field(HEAD, grid)
+    got = ed.music_scan(lead, grid, DATA, client=client, chunk_points=2048, noise_cov=NOISE)
+    assert len(ed.chunk_bounds(grid.shape[0], 2048)) > 1
+    assert_same_scan(got, eegscan.music_scan(lead, grid, DATA, noise_cov=NOISE))
 
 
 def test_scan_of_a_head_in_chunks_equals_the_single_scan(client):

@@ -435,12 +435,14 @@ void* mxRealloc(void* block, mwSize bytes) { return current_mex_call().reallocat
 void mxFree(void* block) { current_mex_call().free_block(block); }
 
 int mexPrintf(const char* format, ...) {
+  // Text nobody reads is not even formatted: a scan prints a line per point.
+  MexCall& call = current_mex_call();
+  if (!call.print) return 0;
   va_list arguments;
   va_start(arguments, format);
   const std::string text = formatted(format, arguments);
   va_end(arguments);
-  MexCall& call = current_mex_call();
-  if (call.print) call.print(text);
+  call.print(text);
   return static_cast<int>(text.size());
 }
 
