@@ -10,6 +10,11 @@ import eegscan
 import eegscan.distributed as ed
 from fixtures import cap
 
+NEEDED = {"sphere_head", "source_grid", "lead_field", "write_lead_field_store", "music_scan"}
+if not NEEDED <= set(eegscan.functions()):
+    pytest.skip("this build has not got the functions for recorded EEG",
+                allow_module_level=True)
+
 ELECTRODES = cap(32, seed=4) + np.array([0.0, 0.01, 0.04])
 HEAD = eegscan.sphere_head(ELECTRODES)
 GRID = eegscan.source_grid(HEAD, 0.01)

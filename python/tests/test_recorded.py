@@ -10,6 +10,12 @@ import eegscan
 from conftest import OctaveError, Ref
 from fixtures import cap, three_spheres
 
+NEEDED = {"sphere_head", "bem_head", "source_grid", "lead_field",
+          "write_lead_field_store", "music_scan", "rap_music"}
+if not NEEDED <= set(eegscan.functions()):
+    pytest.skip("this build has not got the functions for recorded EEG",
+                allow_module_level=True)
+
 OFFSET = np.array([0.002, -0.003, 0.04])       # head frame: origin 40 mm below the centre
 RNG = np.random.default_rng(7)
 ELECTRODES = cap(32, seed=3) * (1 + 0.02 * RNG.standard_normal((32, 1))) + OFFSET
