@@ -10,11 +10,14 @@ import eegscan
 from conftest import OctaveError, Ref
 from fixtures import cap, three_spheres
 
-NEEDED = {"sphere_head", "bem_head", "source_grid", "lead_field",
-          "write_lead_field_store", "music_scan", "rap_music"}
+NEEDED = {"sphere_head", "source_grid", "lead_field", "write_lead_field_store"}
 if not NEEDED <= set(eegscan.functions()):
-    pytest.skip("this build has not got the functions for recorded EEG",
-                allow_module_level=True)
+    pytest.skip("this build has not got the head functions", allow_module_level=True)
+
+
+def needs(name):
+    return pytest.mark.skipif(name not in eegscan.functions(),
+                              reason="this build has not got {}".format(name))
 
 OFFSET = np.array([0.002, -0.003, 0.04])       # head frame: origin 40 mm below the centre
 RNG = np.random.default_rng(7)
@@ -97,6 +100,7 @@ def test_store_is_octaves_byte_for_byte(reference):
     assert path.read_bytes() == (reference["folder"] / "octave.store").read_bytes()
 
 
+@needs("music_scan")
 @pytest.mark.parametrize("case, source, options", [
     (8, "lead", {}),
     (9, "lead3", {"reference": 3, "signal_dim": 2, "noise_cov": "noise"}),
@@ -122,6 +126,7 @@ def test_music_scan(reference, case, source, options):
     same_struct(info, want[2])
 
 
+@needs("rap_music")
 @pytest.mark.parametrize("case, method", [(12, None), (13, "trap")])
 def test_rap_music(reference, case, method):
     dipoles = eegscan.rap_music(reference["lead"], reference["grid"], reference["data"], 2,
@@ -133,6 +138,7 @@ def test_rap_music(reference, case, method):
         assert np.array_equal(reference["grid"][python.gridIndex], python.position)
 
 
+@needs("bem_head")
 def test_bem_head_and_its_lead_field(reference):
     want = reference["octave"]
     head = eegscan.bem_head("quillet", *MESHES_0, ELECTRODES - OFFSET)
