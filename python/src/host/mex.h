@@ -20,6 +20,8 @@ typedef std::size_t mwSize;
 typedef std::size_t mwIndex;
 typedef std::ptrdiff_t mwSignedIndex;
 typedef bool mxLogical;
+// Characters are held one byte each (UTF-8 text from Python), as in Octave.
+typedef char mxChar;
 
 typedef enum {
   mxUNKNOWN_CLASS = 0,
@@ -100,6 +102,7 @@ double mxGetScalar(const mxArray* array);
 // Character arrays. mxGetString copies at most length - 1 characters and a
 // terminating NUL; it returns 1 when the array is not char or did not fit.
 int mxGetString(const mxArray* array, char* buffer, mwSize length);
+mxChar* mxGetChars(const mxArray* array);
 char* mxArrayToString(const mxArray* array);
 mxArray* mxCreateString(const char* text);
 

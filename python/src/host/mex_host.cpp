@@ -296,6 +296,10 @@ int mxGetString(const mxArray* a, char* buffer, mwSize length) {
   return copied < n ? 1 : 0;
 }
 
+mxChar* mxGetChars(const mxArray* a) {
+  return a->classId == mxCHAR_CLASS ? static_cast<mxChar*>(a->real) : nullptr;
+}
+
 char* mxArrayToString(const mxArray* a) {
   if (a->classId != mxCHAR_CLASS) return nullptr;
   const std::size_t n = mxGetNumberOfElements(a);
