@@ -73,3 +73,10 @@ def test_a_failed_store_leaves_the_older_store(tmp_path):
         eegscan.karvelo(SITES * 10, *SCAN[1:], str(store))
     assert store.read_bytes() == before
     assert sorted(p.name for p in tmp_path.iterdir()) == ["grid.store"]
+
+
+def test_a_nul_in_a_file_name_is_refused(tmp_path):
+    with pytest.raises(errors.FileError, match="NUL") as raised:
+        eegscan.karvelo(*SCAN, str(tmp_path / "grid") + "\0.store")
+    assert raised.value.identifier == "eegscan:karvelo:file"
+    assert list(tmp_path.iterdir()) == []
