@@ -159,9 +159,9 @@ def write_lead_field_store(source, grid, folder, *, client=None,
         if lead.ndim != 2 or lead.shape[1] != 3 * grid.shape[0]:
             raise ValueError("the lead field must be nE x 3*nPoints for the grid's nPoints")
         n_electrodes = lead.shape[0]
-        futures = [client.submit(_write_chunk, path, lead[:, 3 * a:3 * b], grid[a:b], None,
-                                 pure=False)
-                   for path, (a, b) in zip(paths, bounds)]
+        blocks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds])
+        futures = [client.submit(_write_chunk, path, block, grid[a:b], None, pure=False)
+                   for path, block, (a, b) in zip(paths, blocks, bounds)]
     written = client.gather(futures)
     return ChunkedStore(paths=[p for p, _ in written], bounds=bounds,
                         workers=[w for _, w in written], n_electrodes=n_electrodes,
@@ -201,7 +201,7 @@ def music_scan(source, grid, data, *, client=None, chunk_points=DEFAULT_CHUNK_PO
             lead = np.asarray(source, dtype=np.float64)
             if lead.ndim != 2 or lead.shape[1] != 3 * grid.shape[0]:
                 raise ValueError("the lead field must be nE x 3*nPoints for the grid's nPoints")
-            chunks = [lead[:, 3 * a:3 * b] for a, b in bounds]
+            chunks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds])
         for chunk, (a, b) in zip(chunks, bounds):
             futures.append(client.submit(_scan_chunk, chunk, grid[a:b], data_future, options,
                                          pure=False))
