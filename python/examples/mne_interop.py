@@ -68,9 +68,10 @@ def main():
     evoked = mne.EvokedArray(data, info, tmin=0.0)
     evoked.set_eeg_reference("average")
 
-    # 3. Dipoles by RAP-MUSIC, back as MNE objects. The source can also be
-    # the head itself (lead fields computed block by block) or a store.
-    found = eegscan.rap_music(eegscan.lead_field(head, grid), grid, evoked.data, 2)
+    # 3. Dipoles by RAP-MUSIC, back as MNE objects. The source is the head
+    # (lead fields computed block by block); a lead-field matrix or a store
+    # will do as well.
+    found = eegscan.rap_music(head, grid, evoked.data, 2)
     for dipole, mne_dipole in zip(found, dipoles_to_mne(found, evoked.times)):
         error = min(np.linalg.norm(grid[t] - dipole.position) for t in truth)
         print("{}: position {} mm (grid row {}, {:.1f} mm from a true source), "
