@@ -27,12 +27,19 @@ def layouts(array):
 def test_pemrick_matches_octave_for_every_layout(octave):
     cases = [
         (SOURCES, SENSORS),
-        (SOURCES.T, SENSORS),                  # 3 x N: read by blocks, as in MATLAB
+        (SOURCES[:2].T, SENSORS),              # 3 x 2: read by blocks, as in MATLAB
+        (SOURCES.T, SENSORS),                  # 3 x N, N > 3: plainly swapped, refused
         (np.array([0.01, 0.03, 0.02, 0, 0.03, 0.05, 99.0]), SENSORS),   # 1 x 7
         (np.array([[0.01], [0.02], [0.03]]), SENSORS[:3]),
     ]
     expected = octave([("pemrick", 1, list(case)) for case in cases])
-    for (sources, sensors), (want,) in zip(cases, expected):
+    for (sources, sensors), want in zip(cases, expected):
+        if isinstance(want, OctaveError):
+            with pytest.raises(eegscan.EegscanError) as raised:
+                eegscan.pemrick(sources, sensors)
+            assert (raised.value.identifier, str(raised.value)) == (want.identifier, want.message)
+            continue
+        want, = want
         for s in layouts(np.atleast_2d(sources)):
             if sources.ndim == 1:
                 s = s.ravel()
