@@ -150,7 +150,7 @@ def write_lead_field_store(source, grid, folder, *, client=None,
     paths = [os.path.join(os.path.abspath(folder), "{}{:0{}d}.store".format(prefix, k, width))
              for k in range(len(bounds))]
     if isinstance(source, dict):
-        head = client.scatter(dict(source), broadcast=True)
+        head = client.scatter(dict(source), broadcast=True, hash=False)
         n_electrodes = len(source["electrodes"])
         futures = [client.submit(_write_chunk, path, head, grid[a:b], reference, pure=False)
                    for path, (a, b) in zip(paths, bounds)]
@@ -159,7 +159,7 @@ def write_lead_field_store(source, grid, folder, *, client=None,
         if lead.ndim != 2 or lead.shape[1] != 3 * grid.shape[0]:
             raise ValueError("the lead field must be nE x 3*nPoints for the grid's nPoints")
         n_electrodes = lead.shape[0]
-        blocks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds])
+        blocks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds], hash=False)
         futures = [client.submit(_write_chunk, path, block, grid[a:b], None, pure=False)
                    for path, block, (a, b) in zip(paths, blocks, bounds)]
     written = client.gather(futures)
@@ -181,7 +181,7 @@ def music_scan(source, grid, data, *, client=None, chunk_points=DEFAULT_CHUNK_PO
     """
     client = _get_client(client)
     grid = _points(grid)
-    data_future = client.scatter(np.asarray(data), broadcast=True)
+    data_future = client.scatter(np.asarray(data), broadcast=True, hash=False)
     futures = []
     if isinstance(source, ChunkedStore):
         if source.n_points != grid.shape[0]:
@@ -195,13 +195,13 @@ def music_scan(source, grid, data, *, client=None, chunk_points=DEFAULT_CHUNK_PO
     else:
         bounds = chunk_bounds(grid.shape[0], chunk_points)
         if isinstance(source, dict):
-            head = client.scatter(dict(source), broadcast=True)
+            head = client.scatter(dict(source), broadcast=True, hash=False)
             chunks = [head] * len(bounds)
         else:
             lead = np.asarray(source, dtype=np.float64)
             if lead.ndim != 2 or lead.shape[1] != 3 * grid.shape[0]:
                 raise ValueError("the lead field must be nE x 3*nPoints for the grid's nPoints")
-            chunks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds])
+            chunks = client.scatter([lead[:, 3 * a:3 * b] for a, b in bounds], hash=False)
         for chunk, (a, b) in zip(chunks, bounds):
             futures.append(client.submit(_scan_chunk, chunk, grid[a:b], data_future, options,
                                          pure=False))
