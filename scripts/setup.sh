@@ -14,10 +14,11 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev octave liboctave-dev libl
 # and measures every text in the font its Debian build expects (FreeSans);
 # without that font no axes can be made at all.
 packages+=(gnuplot-nox fonts-freefont-otf)
-missing=()
 # The Python package (python/): its build, its tests, the Dask scans, pip.
 packages+=(python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
            python3-pip python3-setuptools python3-wheel)
+
+missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
