@@ -8,7 +8,6 @@
 // once everything succeeded, so a failed call returns nothing.
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -21,6 +20,7 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
+#include "mex/mesh_arguments.h"
 
 namespace {
 
@@ -29,72 +29,10 @@ const char* const kCallForm =
     "head = bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes, Name, Value...)";
 constexpr int kSurfaces = 3;
 
-[[noreturn]] void bad_input(const std::string& message) {
-  eegscan::fail(kName, ErrorKind::badInput, message);
-}
-
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-// An n x 3 real double matrix, n >= 1, with n in the int range.
-std::size_t require_three_columns(const mxArray* argument, const std::string& name,
-                                  const char* what) {
-  eegscan::require_real_double(kName, argument, name.c_str());
-  const std::size_t rows = mxGetM(argument);
-  if (mxGetNumberOfDimensions(argument) != 2 || mxGetN(argument) != 3 || rows == 0) {
-    bad_input(name + " must be an n x 3 matrix of " + what + ", one row each");
-  }
-  if (rows > static_cast<std::size_t>(INT_MAX)) {
-    bad_input(name + " has more than " + std::to_string(INT_MAX) + " rows");
-  }
-  return rows;
-}
-
-void require_finite(const mxArray* argument, const std::string& name, const char* what) {
-  const std::size_t n = mxGetM(argument);
-  const double* values = mxGetPr(argument);
-  for (std::size_t k = 0; k < 3 * n; ++k) {
-    if (!std::isfinite(values[k])) {
-      bad_input(name + "(" + std::to_string(k % n + 1) + "," + std::to_string(k / n + 1) +
-                ") = " + eegscan::number_text(values[k]) + " is not a finite " + what);
-    }
-  }
-}
-
-std::vector<Point3> read_vertices(const mxArray* argument, int s) {
-  const std::string name = "V" + std::to_string(s + 1);
-  const std::size_t n = require_three_columns(argument, name, "vertex positions");
-  require_finite(argument, name, "coordinate");
-  const double* values = mxGetPr(argument);
-  std::vector<Point3> vertices(n);
-  for (std::size_t i = 0; i < n; ++i) vertices[i] = {values[i], values[i + n], values[i + 2 * n]};
-  return vertices;
-}
-
-std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVertices) {
-  const std::string name = "F" + std::to_string(s + 1);
-  const std::size_t m = require_three_columns(argument, name, "vertex numbers");
-  const double* values = mxGetPr(argument);
-  std::vector<int> triangles(3 * m);
-  for (std::size_t t = 0; t < m; ++t) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const double value = values[t + k * m];
-      const bool vertexNumber =
-          value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value);
-      if (!vertexNumber) {
-        eegscan::fail(kName, ErrorKind::badIndex,
-                      name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
-                          eegscan::number_text(value) + " is not a vertex number of V" +
-                          std::to_string(s + 1) + " (a whole number from 1 to " +
-                          std::to_string(nVertices) + ")");
-      }
-      triangles[3 * t + k] = static_cast<int>(value) - 1;
-    }
-  }
-  return triangles;
 }
 
 // electrodes: nE x 3; a 3 x nE array (one electrode per column) is the
@@ -107,8 +45,8 @@ MatrixView read_electrodes(const mxArray* argument) {
                   "electrodes must be nE x 3, one electrode per row; this one is 3 x " +
                       std::to_string(columns) + " (transpose it)");
   }
-  require_three_columns(argument, "electrodes", "electrode positions");
-  require_finite(argument, "electrodes", "coordinate");
+  eegscan::require_three_columns(kName, argument, "electrodes", "electrode positions");
+  eegscan::require_finite_rows(kName, argument, "electrodes", "coordinate");
   return matrix_view(static_cast<const double*>(mxGetPr(argument)), static_cast<long>(rows), 3);
 }
 
@@ -165,21 +103,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     }
     if (nlhs > 1) eegscan::fail(kName, ErrorKind::outputCount, "bem_head returns one output");
 
-    eegscan::require_char_row(kName, prhs[0], "profile");
+    const double* profile = eegscan::read_conductivity_profile(kName, prhs[0]);
     const std::string profileName = eegscan::char_array_text(prhs[0]);
-    const double* profile = nullptr;
-    if (profileName == "quillet") profile = quillet_conductivity_profile;
-    if (profileName == "norveth") profile = norveth_conductivity_profile;
-    if (profile == nullptr) {
-      bad_input("profile must be 'quillet' or 'norveth', not '" + profileName + "'");
-    }
 
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
     HeadSurface surfaces[kSurfaces];
     for (int s = 0; s < kSurfaces; ++s) {
-      vertices[s] = read_vertices(prhs[1 + 2 * s], s);
-      triangles[s] = read_triangles(prhs[2 + 2 * s], s, vertices[s].size());
+      vertices[s] = eegscan::read_vertices(kName, prhs[1 + 2 * s], s);
+      triangles[s] = eegscan::read_triangles(kName, prhs[2 + 2 * s], s, vertices[s].size());
       surfaces[s] = {vertices[s].data(), static_cast<int>(vertices[s].size()), triangles[s].data(),
                      static_cast<int>(triangles[s].size() / 3)};
     }

@@ -19,6 +19,7 @@
 #include "common/available_memory.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
+#include "mex/mesh_arguments.h"
 
 namespace {
 
@@ -28,71 +29,6 @@ constexpr int kSurfaces = 3;
 // N * N stays below 2^31, so that no index into B overflows a 32-bit int in
 // LAPACK; B would take 17 GB at this size anyway.
 constexpr long kMaxTriangles = 46340;
-
-[[noreturn]] void bad_input(const std::string& message) {
-  eegscan::fail(kName, ErrorKind::badInput, message);
-}
-
-const double* select_profile(const mxArray* profileArg) {
-  eegscan::require_char_row(kName, profileArg, "profile");
-  const std::string profile = eegscan::char_array_text(profileArg);
-  if (profile == "quillet") return quillet_conductivity_profile;
-  if (profile == "norveth") return norveth_conductivity_profile;
-  bad_input("profile must be 'quillet' or 'norveth', not '" + profile + "'");
-}
-
-// An n x 3 real double matrix, n >= 1.
-std::size_t require_three_columns(const mxArray* argument, const std::string& name,
-                                  const char* what) {
-  eegscan::require_real_double(kName, argument, name.c_str());
-  const std::size_t rows = mxGetM(argument);
-  if (mxGetNumberOfDimensions(argument) != 2 || mxGetN(argument) != 3 || rows == 0) {
-    bad_input(name + " must be an n x 3 matrix of " + what + ", one row each");
-  }
-  // Vertex and triangle numbers are held as int.
-  if (rows > static_cast<std::size_t>(INT_MAX)) {
-    bad_input(name + " has more than " + std::to_string(INT_MAX) + " rows");
-  }
-  return rows;
-}
-
-// V (n x 3, one vertex per row) into Point3 records.
-std::vector<Point3> read_vertices(const mxArray* argument, int s) {
-  const std::string name = "V" + std::to_string(s + 1);
-  const std::size_t n = require_three_columns(argument, name, "vertex positions");
-  const double* values = mxGetPr(argument);
-  for (std::size_t k = 0; k < 3 * n; ++k) {
-    if (!std::isfinite(values[k])) {
-      bad_input(name + "(" + std::to_string(k % n + 1) + "," + std::to_string(k / n + 1) +
-                ") = " + eegscan::number_text(values[k]) + " is not a finite coordinate");
-    }
-  }
-  std::vector<Point3> vertices(n);
-  for (std::size_t i = 0; i < n; ++i) vertices[i] = {values[i], values[i + n], values[i + 2 * n]};
-  return vertices;
-}
-
-// F (m x 3, 1-based vertex numbers) into 0-based corner triples.
-std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVertices) {
-  const std::string name = "F" + std::to_string(s + 1);
-  const std::size_t m = require_three_columns(argument, name, "vertex numbers");
-  const double* values = mxGetPr(argument);
-  std::vector<int> triangles(3 * m);
-  for (std::size_t t = 0; t < m; ++t) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const double value = values[t + k * m];
-      if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
-        eegscan::fail(kName, ErrorKind::badIndex,
-                      name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
-                          eegscan::number_text(value) + " is not a vertex number of V" +
-                          std::to_string(s + 1) + " (a whole number from 1 to " +
-                          std::to_string(nVertices) + ")");
-      }
-      triangles[3 * t + k] = static_cast<int>(value) - 1;
-    }
-  }
-  return triangles;
-}
 
 // Refuses, before anything large is made, a head whose matrices would not
 // fit: at its peak the call holds B, B3 and CoG, the host's two copies of
@@ -118,14 +54,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
     if (nrhs != 7 || nlhs > 4) eegscan::fail(kName, ErrorKind::usage, kUsage);
 
-    const double* profile = select_profile(prhs[0]);
+    const double* profile = eegscan::read_conductivity_profile(kName, prhs[0]);
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
     HeadSurface surfaces[kSurfaces];
     long N = 0;
     for (int s = 0; s < kSurfaces; ++s) {
-      vertices[s] = read_vertices(prhs[1 + 2 * s], s);
-      triangles[s] = read_triangles(prhs[2 + 2 * s], s, vertices[s].size());
+      vertices[s] = eegscan::read_vertices(kName, prhs[1 + 2 * s], s);
+      triangles[s] = eegscan::read_triangles(kName, prhs[2 + 2 * s], s, vertices[s].size());
       surfaces[s] = {vertices[s].data(), static_cast<int>(vertices[s].size()), triangles[s].data(),
                      static_cast<int>(triangles[s].size() / 3)};
       N += surfaces[s].nTriangles;

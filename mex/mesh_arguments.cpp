@@ -1,0 +1,79 @@
+#include "mex/mesh_arguments.h"
+
+#include <climits>
+#include <cmath>
+
+#include "bem/conductivity_profile.h"
+
+namespace eegscan {
+
+const double* read_conductivity_profile(const char* function, const mxArray* argument) {
+  require_char_row(function, argument, "profile");
+  const std::string profile = char_array_text(argument);
+  if (profile == "quillet") return quillet_conductivity_profile;
+  if (profile == "norveth") return norveth_conductivity_profile;
+  fail(function, ErrorKind::badInput,
+       "profile must be 'quillet' or 'norveth', not '" + profile + "'");
+}
+
+std::size_t require_three_columns(const char* function, const mxArray* argument,
+                                  const std::string& name, const char* what) {
+  require_real_double(function, argument, name.c_str());
+  const std::size_t rows = mxGetM(argument);
+  if (mxGetNumberOfDimensions(argument) != 2 || mxGetN(argument) != 3 || rows == 0) {
+    fail(function, ErrorKind::badInput,
+         name + " must be an n x 3 matrix of " + what + ", one row each");
+  }
+  // Vertex and triangle numbers are held as int.
+  if (rows > static_cast<std::size_t>(INT_MAX)) {
+    fail(function, ErrorKind::badInput,
+         name + " has more than " + std::to_string(INT_MAX) + " rows");
+  }
+  return rows;
+}
+
+void require_finite_rows(const char* function, const mxArray* argument, const std::string& name,
+                         const char* what) {
+  const std::size_t n = mxGetM(argument);
+  const double* values = mxGetPr(argument);
+  for (std::size_t k = 0; k < 3 * n; ++k) {
+    if (!std::isfinite(values[k])) {
+      fail(function, ErrorKind::badInput,
+           name + "(" + std::to_string(k % n + 1) + "," + std::to_string(k / n + 1) + ") = " +
+               number_text(values[k]) + " is not a finite " + what);
+    }
+  }
+}
+
+std::vector<Point3> read_vertices(const char* function, const mxArray* argument, int s) {
+  const std::string name = "V" + std::to_string(s + 1);
+  const std::size_t n = require_three_columns(function, argument, name, "vertex positions");
+  require_finite_rows(function, argument, name, "coordinate");
+  const double* values = mxGetPr(argument);
+  std::vector<Point3> vertices(n);
+  for (std::size_t i = 0; i < n; ++i) vertices[i] = {values[i], values[i + n], values[i + 2 * n]};
+  return vertices;
+}
+
+std::vector<int> read_triangles(const char* function, const mxArray* argument, int s,
+                                std::size_t nVertices) {
+  const std::string name = "F" + std::to_string(s + 1);
+  const std::size_t m = require_three_columns(function, argument, name, "vertex numbers");
+  const double* values = mxGetPr(argument);
+  std::vector<int> triangles(3 * m);
+  for (std::size_t t = 0; t < m; ++t) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double value = values[t + k * m];
+      if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
+        fail(function, ErrorKind::badIndex,
+             name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
+                 number_text(value) + " is not a vertex number of V" + std::to_string(s + 1) +
+                 " (a whole number from 1 to " + std::to_string(nVertices) + ")");
+      }
+      triangles[3 * t + k] = static_cast<int>(value) - 1;
+    }
+  }
+  return triangles;
+}
+
+}  // namespace eegscan

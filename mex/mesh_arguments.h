@@ -1,0 +1,35 @@
+// Reading the meshes of a BEM head from host arrays, shared by bem_matrices
+// and bem_head: the conductivity profile by name, vertices (n x 3, one per
+// row, finite) and triangles (m x 3, 1-based vertex numbers). Each reader
+// raises eegscan:<function>:badInput (or badIndex for a vertex number out of
+// range) with a message that names the argument and the element.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/point3.h"
+#include "mex/gateway.h"
+
+namespace eegscan {
+
+// The profile 'quillet' or 'norveth' as its conductivities, exterior first.
+const double* read_conductivity_profile(const char* function, const mxArray* argument);
+
+// Rows of an n x 3 real double matrix, n >= 1, n in the int range.
+std::size_t require_three_columns(const char* function, const mxArray* argument,
+                                  const std::string& name, const char* what);
+
+// Every element of an n x 3 matrix is finite; `what` names one element.
+void require_finite_rows(const char* function, const mxArray* argument, const std::string& name,
+                         const char* what);
+
+// V<s + 1> (n x 3) as Point3 records.
+std::vector<Point3> read_vertices(const char* function, const mxArray* argument, int s);
+
+// F<s + 1> (m x 3, 1-based) as 0-based corner triples.
+std::vector<int> read_triangles(const char* function, const mxArray* argument, int s,
+                                std::size_t nVertices);
+
+}  // namespace eegscan
