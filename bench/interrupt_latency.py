@@ -9,20 +9,21 @@ sardovan, 475 MB, is written first in a temporary folder) and bem_matrices
 on three surfaces of 5,120 triangles (2 GB), with Ctrl-C pressed at the
 times listed below. Takes a few minutes.
 """
-import importlib.util
 import os
+import runpy
 import shutil
 import sys
 import tempfile
 import time
+import types
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 mex = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(root, "build", "mex")
-spec = importlib.util.spec_from_file_location(
-    "terminal", os.path.join(root, "tests", "toolkit", "interrupt_in_terminal.py"))
+# The terminal session of the interrupt test, which reads its folders from
+# the command line when loaded.
 sys.argv = [sys.argv[0], mex, os.path.join(root, "tests", "octave")]
-terminal = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(terminal)
+terminal = types.SimpleNamespace(**runpy.run_path(
+    os.path.join(root, "tests", "toolkit", "interrupt_in_terminal.py"), run_name="terminal"))
 mark = terminal.mark
 
 # {function, Octave call, seconds into the call when Ctrl-C is pressed}
