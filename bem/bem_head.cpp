@@ -1,4 +1,5 @@
 #include "bem/bem_head.h"
+#include "bem/head_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,17 +31,6 @@ std::string short_number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", value);
   return text;
-}
-
-// The largest extent of a surface's bounding box.
-double surface_extent(const HeadSurface& surface) {
-  Point3 low = surface.vertices[0], high = surface.vertices[0];
-  for (int v = 1; v < surface.nVertices; ++v) {
-    const Point3& p = surface.vertices[v];
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-  }
-  return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
 }
 
 [[noreturn]] void singular(const char* which) {
@@ -111,7 +101,7 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   // An electrode further from the scalp than the scalp is wide is a unit or
   // frame mistake (a cap in millimetres on a mesh in metres), not a
   // position to project.
-  const double size = surface_extent(surfaces[0]);
+  const double size = head_extent(&surfaces[0], 1);
   for (long e = 0; e < nE; ++e) {
     if (!(head.electrodeShift[e] <= size)) {
       throw EegscanError(ErrorKind::badInput,

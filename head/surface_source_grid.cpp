@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "bem/place_electrodes.h"
 #include "bem/triangle_solid_angle.h"
 #include "common/error_kind.h"
+#include "common/interrupt.h"
 #include "head/grid_arguments.h"
 
 namespace {
@@ -30,56 +32,11 @@ Point3 vertex(const MatrixView& v, int i) { return row_point(v, i); }
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Squared distance from p to the triangle (a, b, c) (closest point by
-// regions of the triangle's Voronoi diagram).
-double squared_distance(const Point3& p, const Point3& A, const Point3& B, const Point3& C) {
-  const double a[3] = {A.x, A.y, A.z}, b[3] = {B.x, B.y, B.z}, c[3] = {C.x, C.y, C.z};
-  const double q[3] = {p.x, p.y, p.z};
-  double ab[3], ac[3], ap[3];
-  for (int k = 0; k < 3; ++k) {
-    ab[k] = b[k] - a[k];
-    ac[k] = c[k] - a[k];
-    ap[k] = q[k] - a[k];
-  }
-  double closest[3];
-  auto set = [&](const double base[3], const double* direction1, double t1, const double* direction2,
-                 double t2) {
-    for (int k = 0; k < 3; ++k) {
-      closest[k] = base[k] + (direction1 ? t1 * direction1[k] : 0.0) +
-                   (direction2 ? t2 * direction2[k] : 0.0);
-    }
-  };
-  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
-  double bp[3], cp[3], bc[3];
-  for (int k = 0; k < 3; ++k) {
-    bp[k] = q[k] - b[k];
-    cp[k] = q[k] - c[k];
-    bc[k] = c[k] - b[k];
-  }
-  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
-  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
-  const double vc = d1 * d4 - d3 * d2;
-  const double vb = d5 * d2 - d1 * d6;
-  const double va = d3 * d6 - d5 * d4;
-  if (d1 <= 0.0 && d2 <= 0.0) {
-    set(a, nullptr, 0, nullptr, 0);
-  } else if (d3 >= 0.0 && d4 <= d3) {
-    set(b, nullptr, 0, nullptr, 0);
-  } else if (d6 >= 0.0 && d5 <= d6) {
-    set(c, nullptr, 0, nullptr, 0);
-  } else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
-    set(a, ab, d1 / (d1 - d3), nullptr, 0);
-  } else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
-    set(a, ac, d2 / (d2 - d6), nullptr, 0);
-  } else if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
-    set(b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)), nullptr, 0);
-  } else {
-    const double denominator = 1.0 / (va + vb + vc);
-    set(a, ab, vb * denominator, ac, vc * denominator);
-  }
-  double sum = 0.0;
-  for (int k = 0; k < 3; ++k) sum += (q[k] - closest[k]) * (q[k] - closest[k]);
-  return sum;
+// Squared distance from p to the triangle (a, b, c).
+double squared_distance(const Point3& p, const Point3& a, const Point3& b, const Point3& c) {
+  const Point3 q = closest_point_on_triangle(p, a, b, c);
+  const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+  return dx * dx + dy * dy + dz * dz;
 }
 
 // Inside by the solid angle of the whole surface: 4 pi inside, 0 outside.
@@ -255,6 +212,9 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
 
   std::vector<std::uint8_t> inside(static_cast<std::size_t>(nx * ny * nz), 0);
   for (long k = 0; k < nz; ++k) {
+    // Rows that graze an edge fall back to the solid angle point by point,
+    // which on a fine lattice and a large mesh takes long.
+    interruption_point();
     for (long j = 0; j < ny; ++j) {
       const std::size_t row = static_cast<std::size_t>(j + ny * k);
       std::vector<double>& xs = crossings[row];
@@ -284,6 +244,7 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
   std::vector<std::uint8_t> marks(inside.size(), 0);
   const double reach = std::max(margin, shift);
   for (long t = 0; t < nTriangles; ++t) {
+    if (t % 1024 == 0) interruption_point();
     const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
                  c = vertex(vertices, triangles[3 * t + 2]);
     long range[3][2];
@@ -311,6 +272,7 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     }
   }
   for (long k = 0; k < nz; ++k) {
+    interruption_point();
     for (long j = 0; j < ny; ++j) {
       for (long i = 0; i < nx; ++i) {
         const std::size_t cell = static_cast<std::size_t>(i + nx * (j + ny * k));

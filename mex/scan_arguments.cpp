@@ -137,7 +137,7 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   std::string storePath;
   if (mxIsChar(source)) {
     require_char_row(function, source, "the store name");
-    storePath = char_array_text(source);
+    storePath = file_name_text(function, source, "the store name");
     // A store records no electrode count: the data's rows give it, and the
     // store's size is checked against them.
     arguments.nElectrodes = static_cast<long>(mxGetM(prhs[2]));

@@ -18,10 +18,7 @@ void write_store(int nlhs, mxArray* [], int nrhs, const mxArray* prhs[]) {
     eegscan::fail(kFunction, ErrorKind::outputCount, "write_lead_field_store makes no output");
   }
   eegscan::require_char_row(kFunction, prhs[0], "fName");
-  const std::string path = eegscan::char_array_text(prhs[0]);
-  if (path.size() != mxGetNumberOfElements(prhs[0])) {
-    eegscan::fail(kFunction, ErrorKind::file, "fName holds a NUL character");
-  }
+  const std::string path = eegscan::file_name_text(kFunction, prhs[0], "fName");
   eegscan::require_real_double(kFunction, prhs[1], "L");
   if (mxGetNumberOfDimensions(prhs[1]) != 2) {
     eegscan::fail(kFunction, ErrorKind::badShape, "L must be a matrix, nElectrodes x 3*nPoints");

@@ -88,7 +88,8 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
   pointsOfNode.reserve(static_cast<std::size_t>(n) * 2);
   for (long p = 0; p < n; ++p) {
     for (int c = 0; c < 3; ++c) {
-      const double index = std::min((grid(p, c) - axes[c].origin) / axes[c].spacing, 1e15);
+      const double index =
+          std::clamp((grid(p, c) - axes[c].origin) / axes[c].spacing, -1e15, 1e15);
       node[3 * p + c] = onLattice ? std::llround(index) : static_cast<long long>(std::floor(index));
     }
     pointsOfNode.emplace(Node{node[3 * p], node[3 * p + 1], node[3 * p + 2]}, p);

@@ -111,23 +111,27 @@ double point_correlation(const PointDecomposition& d, const double* Us, int nSig
   return std::sqrt(std::max(lambda[1], 0.0));
 }
 
+// Removes from y (dimension values) its part in the span of the nFound
+// orthonormal columns of Ao; two Gram-Schmidt passes, since one leaves
+// rounding of the order of the removed part behind.
+void project_out(const std::vector<double>& Ao, int nFound, long dimension, double* y) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 0; j < nFound; ++j) {
+      const double* e = &Ao[j * dimension];
+      double dot = 0.0;
+      for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
+      for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
+    }
+  }
+}
+
 // Orthonormal basis of the columns of P X (dimension x count), P the
 // projector on the complement of Ao: the left singular vectors with
 // singular values above 1e-10 of the largest, at most `keep` of them.
 std::vector<double> projected_basis(const std::vector<double>& X, int count, const std::vector<double>& Ao,
                                     int nFound, long dimension, int keep, int* kept) {
   std::vector<double> Y = X;
-  for (int m = 0; m < count; ++m) {
-    double* y = &Y[m * dimension];
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int j = 0; j < nFound; ++j) {
-        const double* e = &Ao[j * dimension];
-        double dot = 0.0;
-        for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
-        for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
-      }
-    }
-  }
+  for (int m = 0; m < count; ++m) project_out(Ao, nFound, dimension, &Y[m * dimension]);
   const int m = static_cast<int>(dimension), n = count;
   std::vector<double> sigma(n), left(static_cast<std::size_t>(m) * n);
   double vt = 0.0, optimal = 0.0;
@@ -150,14 +154,7 @@ std::vector<double> projected_basis(const std::vector<double>& X, int count, con
 // passes) to Ao; false when nothing is left of v.
 bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vector<double> v) {
   const double start = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int j = 0; j < nFound; ++j) {
-      const double* e = &Ao[j * dimension];
-      double dot = 0.0;
-      for (long i = 0; i < dimension; ++i) dot += e[i] * v[i];
-      for (long i = 0; i < dimension; ++i) v[i] -= dot * e[i];
-    }
-  }
+  project_out(Ao, nFound, dimension, v.data());
   const double norm = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
   if (!(norm > 1e-12 * start)) return false;
   for (double& x : v) x /= norm;

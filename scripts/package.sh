@@ -21,10 +21,6 @@ package="$stage/$name"
 mkdir -p "$package/src/eegscan"
 sed "s/^Date: .*/Date: $(date +%F)/" "$root/packaging/DESCRIPTION" > "$package/DESCRIPTION"
 cp "$root/packaging/INDEX" "$root/packaging/COPYING" "$package/"
-# bem_matrices joins the BEM functions where the tree has it.
-if [ -f "$root/mex/bem_matrices.m" ]; then
-  sed -i 's/^ quillet norveth$/ quillet norveth bem_matrices/' "$package/INDEX"
-fi
 cp "$root/packaging/Makefile" "$package/src/Makefile"
 # Everything the MEX files are built from (the CMake build reads bench/ too);
 # not the tests, demo, scripts or build folders.

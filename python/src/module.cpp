@@ -14,6 +14,7 @@
 // keeps per-call state such as the stop mark); Ctrl-C reaches the computation
 // through the interrupt poll of host_call.cpp, and the KeyboardInterrupt is
 // raised when it returns.
+#include <cmath>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -294,6 +295,11 @@ py::array_t<long> peaks_of_map(
     py::array_t<double, py::array::c_style | py::array::forcecast> values) {
   if (grid.ndim() != 2 || grid.shape(1) != 3) throw py::value_error("grid must be nPoints x 3");
   if (values.size() != grid.shape(0)) throw py::value_error("one value per grid point is needed");
+  // The lattice is inferred from the coordinates, which must be numbers.
+  const double* coordinates = grid.data();
+  for (py::ssize_t k = 0; k < grid.size(); ++k) {
+    if (!std::isfinite(coordinates[k])) throw py::value_error("grid holds NaN or Inf");
+  }
   std::vector<long> peaks;
   {
     py::gil_scoped_release release;
