@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bem/bem_matrices.h"
 #include "bem/bem_system_matrices.h"
 #include "bem/blas_routines.h"
 #include "bem/check_head_surfaces.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int kSurfaces = 3;
-// N * N stays below 2^31, the 32-bit LAPACK index range.
-constexpr long kMaxTriangles = 46340;
 // As bem_matrices: below this an inverse keeps fewer than about four
 // significant digits, and the mesh is at fault.
 constexpr double kMinReciprocalCondition = 1e-12;
@@ -79,10 +78,10 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   }
   long N = 0;
   for (int s = 0; s < kSurfaces; ++s) N += surfaces[s].nTriangles;
-  if (N > kMaxTriangles) {
+  if (N > kMaxBemTriangles) {
     throw EegscanError(ErrorKind::tooLarge,
                        "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
-                           std::to_string(kMaxTriangles) + " fit one N x N system matrix");
+                           std::to_string(kMaxBemTriangles) + " fit one N x N system matrix");
   }
   check_head_surfaces(surfaces, kSurfaces);
   interruption_point();

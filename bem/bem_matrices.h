@@ -48,6 +48,11 @@
 #include "common/error_kind.h"
 #include "common/point3.h"
 
+// The most triangles a head may have in all: N * N stays below 2^31, so that
+// no index into an N x N matrix overflows a 32-bit int in LAPACK (B would
+// take 17 GB at this size anyway).
+constexpr long kMaxBemTriangles = 46340;
+
 void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
                   Point3* CoG, double* B, double* B3, int nThreads);
 

@@ -26,9 +26,6 @@ namespace {
 const char* const kName = "bem_matrices";
 const char* const kUsage = "Usage : [B,B3,CoG,Triangles]=bem_matrices(profile,V1,F1,V2,F2,V3,F3);";
 constexpr int kSurfaces = 3;
-// N * N stays below 2^31, so that no index into B overflows a 32-bit int in
-// LAPACK; B would take 17 GB at this size anyway.
-constexpr long kMaxTriangles = 46340;
 
 // Refuses, before anything large is made, a head whose matrices would not
 // fit: at its peak the call holds B, B3 and CoG, the host's two copies of
@@ -66,10 +63,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                      static_cast<int>(triangles[s].size() / 3)};
       N += surfaces[s].nTriangles;
     }
-    if (N > kMaxTriangles) {
+    if (N > kMaxBemTriangles) {
       eegscan::fail(kName, ErrorKind::tooLarge,
                     "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
-                        std::to_string(kMaxTriangles) + " fit one N x N matrix B");
+                        std::to_string(kMaxBemTriangles) + " fit one N x N matrix B");
     }
     const long K = surfaces[kSurfaces - 1].nTriangles;
     require_memory(N, K);

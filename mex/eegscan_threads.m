@@ -27,6 +27,7 @@
 %   @error usage@ more than one input or output
 %   @error badInput@ n not a real double scalar, or not a whole number from
 %   @+@ 0 to 4096
+%   @error failed@ EEGSCAN_NUM_THREADS could not be set
 %
 %   Example:
 %     previous = eegscan_threads(1);   % one thread, e.g. beside other jobs

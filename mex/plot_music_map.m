@@ -322,10 +322,12 @@ function [grid, values, options] = check_arguments(grid, values, varargin)
           fail('badInput', '''Dipoles'' must be a struct array with fields position and orientation');
         end
         for d = 1:numel(value)
-          if ~isnumeric(value(d).position) || numel(value(d).position) ~= 3 || ...
-             ~isnumeric(value(d).orientation) || numel(value(d).orientation) ~= 3
+          if ~isnumeric(value(d).position) || ~isreal(value(d).position) || numel(value(d).position) ~= 3 || ...
+             ~isnumeric(value(d).orientation) || ~isreal(value(d).orientation) || numel(value(d).orientation) ~= 3
             fail('badShape', 'dipole %d: position and orientation must be 1 x 3', d);
           end
+          value(d).position = double(value(d).position(:)');
+          value(d).orientation = double(value(d).orientation(:)');
         end
         options.dipoles = value;
       otherwise
@@ -342,7 +344,7 @@ function head = check_head(head, fail)
   if ~isfield(head, 'electrodes')
     head.electrodes = zeros(0, 3);
   end
-  if ~isnumeric(head.electrodes) || (~isempty(head.electrodes) && size(head.electrodes, 2) ~= 3)
+  if ~isnumeric(head.electrodes) || ~isreal(head.electrodes) || (~isempty(head.electrodes) && size(head.electrodes, 2) ~= 3)
     fail('badShape', 'the head''s electrodes must be nE x 3, one per row');
   end
   head.electrodes = reshape(double(head.electrodes), [], 3);
@@ -350,7 +352,8 @@ function head = check_head(head, fail)
     if ~all(isfield(head, {'centre', 'radius'}))
       fail('badInput', 'a sphere head needs the fields centre and radius');
     end
-    if ~isnumeric(head.centre) || numel(head.centre) ~= 3 || ~isnumeric(head.radius) || ~isscalar(head.radius) || ...
+    if ~isnumeric(head.centre) || ~isreal(head.centre) || numel(head.centre) ~= 3 || ...
+       ~isnumeric(head.radius) || ~isreal(head.radius) || ~isscalar(head.radius) || ...
        ~(head.radius > 0)
       fail('badShape', 'a sphere head''s centre must be 1 x 3 and its radius a positive scalar');
     end
@@ -364,7 +367,7 @@ function head = check_head(head, fail)
     for s = 1:numel(head.vertices)
       V = head.vertices{s};
       F = head.faces{s};
-      if ~isnumeric(V) || size(V, 2) ~= 3 || ~isnumeric(F) || size(F, 2) ~= 3 || ...
+      if ~isnumeric(V) || ~isreal(V) || size(V, 2) ~= 3 || ~isnumeric(F) || ~isreal(F) || size(F, 2) ~= 3 || ...
          any(F(:) < 1 | F(:) > size(V, 1) | F(:) ~= round(F(:)))
         fail('badShape', 'BEM surface %d: vertices must be n x 3 and faces m x 3 row numbers of them', s);
       end
@@ -634,13 +637,18 @@ function yes = have_gnuplot()
 end
 
 function write_png(h, fileName)
-  % Octave warns at each print that Ghostscript is missing, which the PNG
-  % written here does not need.
+  % The picture is printed under a temporary name beside fileName and moved
+  % over it only when complete, so a failed print leaves an older file as it
+  % was and no partial one. Octave warns at each print that Ghostscript is
+  % missing, which the PNG written here does not need.
   state = warning('off', 'all');
   restore = onCleanup(@() warning(state));
-  if exist(fileName, 'file')
-    delete(fileName);
+  [folder, base] = fileparts(fileName);
+  if isempty(folder)
+    folder = '.';
   end
+  temporary = fullfile(folder, sprintf('.%s-%06d.png', base, floor(1e6 * rand())));
+  removeTemporary = onCleanup(@() delete_if_there(temporary));
   % gnuplot writes PNG itself through its cairo terminal; Octave's own -dpng
   % path for gnuplot figures would need Ghostscript.
   device = '-dpng';
@@ -648,11 +656,21 @@ function write_png(h, fileName)
     device = '-dpngcairo';
   end
   try
-    print(h, device, '-r100', fileName);
+    print(h, device, '-r100', temporary);
   catch err
     error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s: %s', fileName, err.message);
   end
-  if exist(fileName, 'file') ~= 2
+  if exist(temporary, 'file') ~= 2
     error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s', fileName);
+  end
+  [moved, message] = movefile(temporary, fileName, 'f');
+  if ~moved
+    error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s: %s', fileName, message);
+  end
+end
+
+function delete_if_there(fileName)
+  if exist(fileName, 'file') == 2
+    delete(fileName);
   end
 end

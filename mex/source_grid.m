@@ -29,6 +29,7 @@
 %   @error badOption@ an unknown option name or an option without a value
 %   @error tooLarge@ a spacing so small that the lattice would exceed 2e9
 %   @+@ points
+%   @error outOfMemory@
 %
 %   Example:
 %     head = sphere_head([90 0 0; 0 90 0; -90 0 0; 0 -90 0; 0 0 90]);

@@ -40,6 +40,7 @@
 %   @+@ one plane when the centre is fitted, an electrode at
 %   @+@ the centre, a bad 'Centre' or 'Radius'
 %   @error badOption@ an unknown option name or an option without a value
+%   @error outOfMemory@
 %
 %   Example:
 %     [x, y, z] = sph2cart(linspace(0, 6, 32), linspace(0.1, 1.2, 32), 90);

@@ -7,7 +7,8 @@ function test_help()
   if exist('bem_matrices', 'file') == 3
     names{end + 1} = 'bem_matrices';
   end
-  for name = {'sphere_head', 'source_grid', 'lead_field', 'write_lead_field_store', 'bem_head'}
+  for name = {'sphere_head', 'source_grid', 'lead_field', 'write_lead_field_store', 'bem_head', ...
+               'music_scan', 'rap_music'}
     if exist(name{1}, 'file') == 3
       names{end + 1} = name{1};
     end
