@@ -61,7 +61,7 @@ double time_core_scan(int nSensors, long nPoints, int nSamples) {
   py::gil_scoped_release release;
   const auto start = std::chrono::steady_clock::now();
   music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-             w.samples.data(), w.nSamples, V1.data(), V2.data(), 0.9, silent);
+             matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), 0.9, silent);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -68,7 +68,7 @@ void BM_tressin(benchmark::State& state) {
   std::vector<double> V1(w.nPoints), V2(w.nPoints);
   for (auto _ : state) {
     music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-               w.samples.data(), w.nSamples, V1.data(), V2.data(), kEpsilon, kSilent);
+               matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), kEpsilon, kSilent);
   }
   per_point(state, w.nPoints);
 }
@@ -84,7 +84,8 @@ void BM_music_scan_sphere_average(benchmark::State& state) {
     HeadLeadFieldSource source(r.head, grid, space);
     const WorkingData working = working_data(space, data);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, 0);
-    music_map(source, space.dimension, subspace, V1.data(), V2.data(), orientation.data());
+    music_map(source, space.dimension, subspace, V1.data(), V2.data(),
+              matrix_view(orientation.data(), w.nPoints, 3));
   }
   per_point(state, w.nPoints);
 }

@@ -54,7 +54,7 @@ void BM_tressin(benchmark::State& state) {
                            kSilent);
     } else {
       music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-                 w.samples.data(), w.nSamples, V1.data(), V2.data(), 0.9, kSilent);
+                 matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), 0.9, kSilent);
     }
   }
   per_point(state, w.nPoints);
@@ -89,7 +89,7 @@ void BM_sardovan(benchmark::State& state) {
       baseline::music_scan_from_store(w.nSensors, w.nPoints, w.dataRowPointers.data(),
                                       w.nSamples, V1.data(), V2.data(), 0.9, path, kSilent);
     } else {
-      music_scan_from_store(w.nSensors, w.nPoints, w.samples.data(), w.nSamples, V1.data(),
+      music_scan_from_store(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
                             V2.data(), 0.9, path, kSilent);
     }
   }

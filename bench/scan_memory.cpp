@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
   };
   const std::vector<Run> runs = {
       {"tressin", [&] { music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), nPoints, w.R.data(),
-                                   w.samples.data(), 1000, V1.data(), V2.data(), 0.9, silent); }},
+                                   matrix_view(w.samples.data(), nSensors, 1000), V1.data(), V2.data(), 0.9, silent); }},
       {"karvelo", [&] { precompute_lead_field_svd(w.siteIndex.data(), nSensors, w.CoG.data(),
                                                   nPoints, w.R.data(), path, silent); }},
-      {"sardovan", [&] { music_scan_from_store(nSensors, nPoints, w.samples.data(), 1000,
+      {"sardovan", [&] { music_scan_from_store(nPoints, matrix_view(w.samples.data(), nSensors, 1000),
                                                V1.data(), V2.data(), 0.9, path, silent); }},
   };
   for (const Run& run : runs) {

@@ -8,6 +8,8 @@
 // (points_of_columns).
 #pragma once
 
+#include <type_traits>
+
 #include "common/point3.h"
 
 template <class T>
@@ -18,6 +20,11 @@ struct BasicMatrixView {
   long leadingDimension = 0;
 
   T& operator()(long i, long j) const { return data[i + j * leadingDimension]; }
+  // A view that may write reads as one that may not.
+  template <class U = T, class = std::enable_if_t<!std::is_const<U>::value>>
+  operator BasicMatrixView<const U>() const {
+    return {data, rows, columns, leadingDimension};
+  }
   // The view of columns [first, first + count).
   BasicMatrixView columns_from(long first, long count) const {
     return {data + first * leadingDimension, rows, count, leadingDimension};

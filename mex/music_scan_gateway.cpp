@@ -26,12 +26,12 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
   mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
   mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
   std::vector<double> eigenvalues(dimension), shares(dimension);
-  const double* lambda = subspace.lambda.get();
+  const std::vector<double>& lambda = subspace.lambda;
   double total = 0.0;
-  for (long k = 1; k <= dimension; ++k) total = total + lambda[k] * lambda[k];
-  for (long k = 1; k <= dimension; ++k) {
-    eigenvalues[k - 1] = lambda[k];
-    shares[k - 1] = lambda[k] * lambda[k] / total;
+  for (long k = 0; k < dimension; ++k) total = total + lambda[k] * lambda[k];
+  for (long k = 0; k < dimension; ++k) {
+    eigenvalues[k] = lambda[k];
+    shares[k] = lambda[k] * lambda[k] / total;
   }
   mxSetField(info, 0, "eigenvalues", eegscan::column_array(eigenvalues));
   mxSetField(info, 0, "shares", eegscan::column_array(shares));
@@ -65,7 +65,7 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
-            orientation ? mxGetPr(orientation) : nullptr);
+            orientation ? matrix_view(mxGetPr(orientation), nPoints, 3) : MutableMatrixView{});
   if (nlhs >= 3) {
     const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
     plhs[2] = info_struct(subspace, dimension, orientation, peaks);

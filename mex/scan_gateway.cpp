@@ -146,18 +146,18 @@ void read_data(const mxArray* v, const mxArray* EPSILON, ScanInputs& in) {
 void print_to_host(const std::string& text) { mexPrintf("%s", text.c_str()); }
 
 void run_operation(ScanInputs& in, double* V1, double* V2) {
+  const MatrixView samples = matrix_view(in.samples, in.nSensors, in.nSamples);
   switch (kOperation) {
     case EEGSCAN_PRECOMPUTE:
       precompute_lead_field_svd(in.siteIndex.data(), in.nSensors, in.CoG, in.nPoints, in.R,
                                 in.path, print_to_host);
       break;
     case EEGSCAN_SCAN:
-      music_scan(in.siteIndex.data(), in.nSensors, in.CoG, in.nPoints, in.R,
-                 in.samples, in.nSamples, V1, V2, in.EPSILON, print_to_host);
+      music_scan(in.siteIndex.data(), in.nSensors, in.CoG, in.nPoints, in.R, samples, V1, V2,
+                 in.EPSILON, print_to_host);
       break;
     default:
-      music_scan_from_store(in.nSensors, in.nPoints, in.samples, in.nSamples, V1,
-                            V2, in.EPSILON, in.path, print_to_host);
+      music_scan_from_store(in.nPoints, samples, V1, V2, in.EPSILON, in.path, print_to_host);
   }
 }
 

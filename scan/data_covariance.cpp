@@ -16,15 +16,17 @@ constexpr int kColumnsPerTile = 2 * kLanes;
 // [j0, j0 + kColumnsPerTile), over every sample in order. Columns past the
 // last sensor are read as zeros and their sums dropped.
 EEGSCAN_SIMD_CLONES
-void covariance_tile(const double* samples, int nSensors, long nSamples, int i0, int j0,
+void covariance_tile(const MatrixView& samples, int i0, int j0,
                      double sums[kRowsPerTile][kColumnsPerTile]) {
+  const int nSensors = static_cast<int>(samples.rows);
+  const long nSamples = samples.columns;
   Lanes low[kRowsPerTile], high[kRowsPerTile];
   for (int r = 0; r < kRowsPerTile; ++r) low[r] = high[r] = LANES_BROADCAST(0.0);
   const bool wholeTile = j0 + kColumnsPerTile <= nSensors;
   const int rows = std::min(kRowsPerTile, nSensors - i0);
   double partial[kColumnsPerTile] = {};
   for (long t = 0; t < nSamples; ++t) {
-    const double* x = samples + t * nSensors;
+    const double* x = samples.data + t * samples.leadingDimension;
     Lanes xLow, xHigh;
     if (wholeTile) {
       xLow = LANES_LOAD(x + j0);
@@ -48,7 +50,9 @@ void covariance_tile(const double* samples, int nSensors, long nSamples, int i0,
 
 }  // namespace
 
-void data_covariance(const double* samples, int nSensors, int nSamples, double** Cov) {
+void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
+  const int nSensors = static_cast<int>(samples.rows);
+  const double nSamples = static_cast<double>(samples.columns);
   // Tiles on and above the diagonal; a tile may hold pairs below it too, whose
   // sums equal those of the mirrored pair (the same products in the same order).
   struct Tile {
@@ -64,14 +68,14 @@ void data_covariance(const double* samples, int nSensors, int nSamples, double**
     double sums[kRowsPerTile][kColumnsPerTile];
     for (long k = begin; k < end; ++k) {
       const Tile tile = tiles[k];
-      covariance_tile(samples, nSensors, nSamples, tile.i0, tile.j0, sums);
+      covariance_tile(samples, tile.i0, tile.j0, sums);
       for (int r = 0; r < kRowsPerTile && tile.i0 + r < nSensors; ++r) {
-        const int i = tile.i0 + r + 1;
+        const int i = tile.i0 + r;
         for (int c = 0; c < kColumnsPerTile && tile.j0 + c < nSensors; ++c) {
-          const int j = tile.j0 + c + 1;
+          const int j = tile.j0 + c;
           if (j < i) continue;
-          Cov[j][i] = sums[r][c] / nSamples;
-          Cov[i][j] = Cov[j][i];
+          Cov(j, i) = sums[r][c] / nSamples;
+          Cov(i, j) = Cov(j, i);
         }
       }
     }

@@ -6,20 +6,20 @@
 
 WorkingData working_data(const WorkingSpace& space, const MatrixView& data) {
   WorkingData working;
-  working.dimension = space.dimension;
-  working.nSamples = data.columns;
   if (space.is_identity() && data.leadingDimension == data.rows) {
-    working.samples = data.data;
+    working.samples = data;
     return working;
   }
   working.storage.resize(static_cast<std::size_t>(space.dimension) * data.columns);
-  to_working_space(space, data, matrix_view(working.storage.data(), space.dimension, data.columns));
-  working.samples = working.storage.data();
+  const MutableMatrixView transformed =
+      matrix_view(working.storage.data(), space.dimension, data.columns);
+  to_working_space(space, data, transformed);
+  working.samples = transformed;
   return working;
 }
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension) {
-  const int dimension = static_cast<int>(data.dimension);
+  const int dimension = static_cast<int>(data.samples.rows);
   if (signalDimension >= dimension) {
     throw EegscanError(ErrorKind::badOption,
                        "SignalDimension " + std::to_string(signalDimension) +
@@ -28,7 +28,7 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
   }
   // Data without energy: EegscanError(badInput) from signal_subspace.
   SignalSubspace subspace =
-      signal_subspace(data.samples, dimension, static_cast<int>(data.nSamples), epsilon);
+      signal_subspace(data.samples, epsilon);
   if (signalDimension > 0) {
     subspace.signalDim = signalDimension;
     subspace.nNoise = dimension - signalDimension;

@@ -18,10 +18,8 @@
 #include "scan/working_space.h"
 
 struct WorkingData {
-  const double* samples = nullptr;  // dimension x nSamples, column-major
-  long dimension = 0;
-  long nSamples = 0;
-  std::vector<double> storage;      // when transformed
+  MatrixView samples;            // dimension x nSamples, contiguous
+  std::vector<double> storage;   // when transformed
 };
 
 WorkingData working_data(const WorkingSpace& space, const MatrixView& data);

@@ -1,5 +1,7 @@
 #include "scan/grid_lead_field.h"
 
+#include <vector>
+
 #include "shell/shell_source_lead_field.h"
 
 namespace {
@@ -19,19 +21,12 @@ ShellSensorSet site_sensors(const int* siteIndex, int nSensors, const Point3* Co
 }  // namespace
 
 GridLeadField::GridLeadField(const int* siteIndex, int nSensors, const Point3* CoG)
-    : nSensors_(nSensors),
-      series_(new ShellSeries),
+    : series_(new ShellSeries),
       sensors_(site_sensors(siteIndex, nSensors, CoG)),
-      work_(sensors_.padded),
-      leadField_(3 * static_cast<std::size_t>(nSensors)) {
+      work_(sensors_.padded) {
   shell_series(*series_);
 }
 
-void GridLeadField::compute(const Point3& gridPoint, double** L) {
-  shell_source_lead_field(*series_, sensors_, gridPoint, work_,
-                          matrix_view(leadField_.data(), nSensors_, 3), 0);
-  // Row i of the lead field (0-based) is row i + 1 of L from column 1 on.
-  for (int i = 0; i < nSensors_; ++i) {
-    for (int a = 0; a < 3; ++a) L[i + 1][a + 1] = leadField_[i + a * nSensors_];
-  }
+void GridLeadField::compute(const Point3& gridPoint, const MutableMatrixView& L) {
+  shell_source_lead_field(*series_, sensors_, gridPoint, work_, L, 0);
 }

@@ -8,13 +8,13 @@
 //              points; the first site also fixes the head radius
 //   CoG        the candidate sensor sites
 // Outputs (compute):
-//   L          1..nSensors x 1..3: L[i][c] is the potential at sensor i of a
-//              unit dipole at the grid point along axis c (1 = x, 2 = y, 3 = z)
+//   L          nSensors x 3 view: L(i, c) is the potential at sensor i of a
+//              unit dipole at the grid point along axis c (0 = x, 1 = y, 2 = z)
 #pragma once
 
 #include <memory>
-#include <vector>
 
+#include "common/matrix_view.h"
 #include "common/point3.h"
 #include "shell/shell_sensor_set.h"
 #include "shell/shell_series.h"
@@ -22,12 +22,10 @@
 class GridLeadField {
  public:
   GridLeadField(const int* siteIndex, int nSensors, const Point3* CoG);
-  void compute(const Point3& gridPoint, double** L);
+  void compute(const Point3& gridPoint, const MutableMatrixView& L);
 
  private:
-  int nSensors_;
   std::unique_ptr<ShellSeries> series_;
   ShellSensorSet sensors_;
   ShellSourceWork work_;
-  std::vector<double> leadField_;  // nSensors x 3, column-major
 };

@@ -32,8 +32,7 @@ void HeadLeadFieldSource::load_block(long first, long count) {
 
 void HeadLeadFieldSource::decompose(long p, PointDecomposition& out) const {
   const std::vector<double>& block = space_.is_identity() ? electrodeBlock_ : block_;
-  decompose_lead_field(&block[static_cast<std::size_t>(space_.dimension) * 3 * (p - first_)],
-                       space_.dimension, space_.dimension, out);
+  decompose_lead_field(point_lead_field(block, space_.dimension, p - first_), out);
 }
 
 void HeadLeadFieldSource::referenced_lead_field(long p, const Reference& reference,

@@ -1,8 +1,8 @@
 // LeadFieldSource: where the scans of recorded data get the lead fields of
 // grid points from (a lead-field matrix, a store, a head model), one block of
 // points at a time, in the working space (working_space.h) and decomposed per
-// point as L = U diag(w) V' (svdcmp's form, 1-based), the currency every
-// MUSIC measure is computed from.
+// point as L = U diag(w) V' (svdcmp's form), the currency every MUSIC
+// measure is computed from.
 //
 // Use: for each block, load_block(first, count) on the calling thread (it
 // may read a file or use every core through the BLAS or a lead-field
@@ -10,19 +10,12 @@
 // number of threads at once.
 #pragma once
 
+#include <vector>
+
 #include "common/matrix_view.h"
 #include "head/reference.h"
-#include "numeric/offset_arrays.h"
+#include "scan/point_decomposition.h"
 #include "scan/working_space.h"
-
-// The decomposition of one point's working-space lead field.
-struct PointDecomposition {
-  explicit PointDecomposition(long dimension)
-      : U(1, static_cast<int>(dimension), 1, 3), w(1, 3), V(1, 3, 1, 3) {}
-  DMatrix U;  // 1..dimension x 1..3
-  DVector w;  // 1..3
-  DMatrix V;  // 1..3 x 1..3
-};
 
 class LeadFieldSource {
  public:
@@ -43,7 +36,8 @@ class LeadFieldSource {
                                      const MutableMatrixView& out) = 0;
 };
 
-// Fills U from the three columns of a dimension x 3 working-space lead field
-// and decomposes it.
-void decompose_lead_field(const double* columns, long leadingDimension, long dimension,
-                          PointDecomposition& out);
+// The dimension x 3 lead field of point k of a block of lead fields held
+// column-major, dimension x 3 count.
+inline MatrixView point_lead_field(const std::vector<double>& block, long dimension, long k) {
+  return matrix_view(block.data() + 3 * dimension * k, dimension, 3);
+}

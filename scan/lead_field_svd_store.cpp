@@ -49,26 +49,26 @@ std::size_t store_record_bytes(int nSensors) {
   return (3 * static_cast<std::size_t>(nSensors) + 12) * 8;
 }
 
-void encode_store_record(double** U, double** V, const double* w, int nSensors,
+void encode_store_record(const MatrixView& U, const MatrixView& V, const double* w,
                          unsigned char* record) {
-  for (int i = 1; i <= nSensors; ++i) {
-    for (int c = 1; c <= 3; ++c, record += 8) put_little_endian(U[i][c], record);
+  for (long i = 0; i < U.rows; ++i) {
+    for (int c = 0; c < 3; ++c, record += 8) put_little_endian(U(i, c), record);
   }
-  for (int j = 1; j <= 3; ++j) {
-    for (int c = 1; c <= 3; ++c, record += 8) put_little_endian(V[j][c], record);
+  for (int j = 0; j < 3; ++j) {
+    for (int c = 0; c < 3; ++c, record += 8) put_little_endian(V(j, c), record);
   }
-  for (int c = 1; c <= 3; ++c, record += 8) put_little_endian(w[c], record);
+  for (int c = 0; c < 3; ++c, record += 8) put_little_endian(w[c], record);
 }
 
-void decode_store_record(const unsigned char* record, int nSensors, double** U, double** V,
-                         double* w) {
-  for (int i = 1; i <= nSensors; ++i) {
-    for (int c = 1; c <= 3; ++c, record += 8) U[i][c] = get_little_endian(record);
+void decode_store_record(const unsigned char* record, const MutableMatrixView& U,
+                         const MutableMatrixView& V, double* w) {
+  for (long i = 0; i < U.rows; ++i) {
+    for (int c = 0; c < 3; ++c, record += 8) U(i, c) = get_little_endian(record);
   }
-  for (int j = 1; j <= 3; ++j) {
-    for (int c = 1; c <= 3; ++c, record += 8) V[j][c] = get_little_endian(record);
+  for (int j = 0; j < 3; ++j) {
+    for (int c = 0; c < 3; ++c, record += 8) V(j, c) = get_little_endian(record);
   }
-  for (int c = 1; c <= 3; ++c, record += 8) w[c] = get_little_endian(record);
+  for (int c = 0; c < 3; ++c, record += 8) w[c] = get_little_endian(record);
 }
 
 namespace {

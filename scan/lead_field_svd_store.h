@@ -24,16 +24,19 @@
 #include <string>
 #include <vector>
 
+#include "common/matrix_view.h"
+
 // Bytes of one record for nSensors sensors.
 std::size_t store_record_bytes(int nSensors);
 
-// Writes U (1..nSensors x 1..3), V (1..3 x 1..3) and w (1..3) as one record.
-void encode_store_record(double** U, double** V, const double* w, int nSensors,
+// Writes U (nSensors x 3 view), V (3 x 3 view) and w (3 values) as one
+// record of store_record_bytes(nSensors) bytes.
+void encode_store_record(const MatrixView& U, const MatrixView& V, const double* w,
                          unsigned char* record);
 
-// Reads one record into U, V and w.
-void decode_store_record(const unsigned char* record, int nSensors, double** U, double** V,
-                         double* w);
+// Reads one record into U (nSensors x 3), V (3 x 3) and w (3 values).
+void decode_store_record(const unsigned char* record, const MutableMatrixView& U,
+                         const MutableMatrixView& V, double* w);
 
 class StoreWriter {
  public:

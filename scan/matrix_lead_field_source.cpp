@@ -16,10 +16,9 @@ void MatrixLeadFieldSource::load_block(long first, long count) {
 
 void MatrixLeadFieldSource::decompose(long p, PointDecomposition& out) const {
   if (space_.is_identity()) {
-    decompose_lead_field(&leadField_(0, 3 * p), leadField_.leadingDimension, space_.dimension, out);
+    decompose_lead_field(leadField_.columns_from(3 * p, 3), out);
   } else {
-    decompose_lead_field(&block_[static_cast<std::size_t>(space_.dimension) * 3 * (p - first_)],
-                         space_.dimension, space_.dimension, out);
+    decompose_lead_field(point_lead_field(block_, space_.dimension, p - first_), out);
   }
 }
 

@@ -16,7 +16,8 @@
 //   subspace   the data's signal subspace (data_subspace)
 // Outputs (nPoints each, written by point; the caller owns them):
 //   V1, V2        the two values (V2 may be nullptr)
-//   orientation   nPoints x 3, column-major (may be nullptr)
+//   orientation   nPoints x 3 view, one unit moment per row (an empty view,
+//                 data nullptr, when not wanted)
 // All cores; Ctrl-C between blocks; throws EegscanError(numeric) for a lead field
 // holding NaN or Inf, EegscanError(interrupted) on a stop.
 #pragma once
@@ -25,9 +26,9 @@
 #include "scan/signal_subspace.h"
 
 void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& subspace, double* V1,
-               double* V2, double* orientation);
+               double* V2, const MutableMatrixView& orientation);
 
 // q = V diag(1/w) a normalised with its largest component positive, for a in
-// the coordinates of the columns of U (1-based a[1..3]). Singular values below
+// the coordinates of the columns of U (a[0..2]). Singular values below
 // 1e-12 of the largest count as zero. Writes q[0..2].
 void dipole_orientation(const PointDecomposition& decomposition, const double* a, double* q);

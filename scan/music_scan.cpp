@@ -6,9 +6,8 @@
 
 #include "common/thread_count.h"
 #include "numeric/jacobi.h"
-#include "numeric/offset_arrays.h"
-#include "numeric/svdcmp.h"
 #include "scan/grid_lead_field.h"
+#include "scan/point_decomposition.h"
 #include "scan/lead_field_svd_store.h"
 #include "scan/music_metric.h"
 #include "scan/noise_vectors.h"
@@ -25,11 +24,8 @@ constexpr std::size_t kReadBlockBytes = 1u << 20;
 
 // The working arrays of one thread, made once and reused for every point.
 struct ScanWorker {
-  ScanWorker(int nSensors, const NoiseVectors& noise)
-      : U(1, nSensors, 1, 3), w(1, 3), V(1, 3, 1, 3), metric(noise) {}
-  DMatrix U;  // the lead field, then its left singular vectors
-  DVector w;
-  DMatrix V;
+  ScanWorker(int nSensors, const NoiseVectors& noise) : point(nSensors), metric(noise) {}
+  PointDecomposition point;  // U holds the lead field, then its left singular vectors
   MusicMetricWork metric;
 };
 
@@ -42,11 +38,11 @@ int scan_workers(long nBlocks) {
 }  // namespace
 
 void music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoints,
-                const Point3* R, const double* samples, int nSamples, double* V1, double* V2,
+                const Point3* R, const MatrixView& samples, double* V1, double* V2,
                 double EPSILON, const ScanPrinter& print) {
-  const SignalSubspace subspace = signal_subspace(samples, nSensors, nSamples, EPSILON);
+  const SignalSubspace subspace = signal_subspace(samples, EPSILON);
   if (!subspace.jacobiConverged) print(jacobi_sweep_limit_notice);
-  const NoiseVectors noise = noise_vectors(subspace.E.get(), subspace.signalDim, nSensors);
+  const NoiseVectors noise = noise_vectors(subspace.E(), subspace.signalDim);
 
   const long nBlocks = block_count(nPoints, kScanBlockPoints);
   const int nWorkers = scan_workers(nBlocks);
@@ -65,10 +61,10 @@ void music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoi
                        workers[worker].reset(new ScanWorker(nSensors, noise));
                        leadFields[worker].reset(new GridLeadField(siteIndex, nSensors, CoG));
                      }
-                     ScanWorker& state = *workers[worker];
-                     leadFields[worker]->compute(R[p], state.U.get());
-                     svdcmp(state.U.get(), nSensors, 3, state.w.get(), state.V.get());
-                     return music_metric(state.U.get(), state.w.get(), noise, state.metric,
+                     PointDecomposition& point = workers[worker]->point;
+                     leadFields[worker]->compute(R[p], point.U());
+                     decompose_lead_field(point.U(), point);
+                     return music_metric(point.U(), point.w, noise, workers[worker]->metric,
                                          &V1[p], &V2[p]);
                    });
       },
@@ -79,12 +75,12 @@ void music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoi
       });
 }
 
-void music_scan_from_store(int nSensors, long nPoints, const double* samples, int nSamples,
-                           double* V1, double* V2, double EPSILON, const std::string& path,
-                           const ScanPrinter& print) {
-  const SignalSubspace subspace = signal_subspace(samples, nSensors, nSamples, EPSILON);
+void music_scan_from_store(long nPoints, const MatrixView& samples, double* V1, double* V2,
+                           double EPSILON, const std::string& path, const ScanPrinter& print) {
+  const int nSensors = static_cast<int>(samples.rows);
+  const SignalSubspace subspace = signal_subspace(samples, EPSILON);
   if (!subspace.jacobiConverged) print(jacobi_sweep_limit_notice);
-  const NoiseVectors noise = noise_vectors(subspace.E.get(), subspace.signalDim, nSensors);
+  const NoiseVectors noise = noise_vectors(subspace.E(), subspace.signalDim);
   StoreReader store(path, nSensors, nPoints);
 
   const std::size_t recordBytes = store_record_bytes(nSensors);
@@ -113,10 +109,10 @@ void music_scan_from_store(int nSensors, long nPoints, const double* samples, in
         run_points(first, std::min(nPoints, first + blockPoints), outcomes[block % window],
                    [&](long p) {
                      if (!workers[worker]) workers[worker].reset(new ScanWorker(nSensors, noise));
-                     ScanWorker& state = *workers[worker];
-                     decode_store_record(records + (p - first) * recordBytes, nSensors,
-                                         state.U.get(), state.V.get(), state.w.get());
-                     return music_metric(state.U.get(), state.w.get(), noise, state.metric,
+                     PointDecomposition& point = workers[worker]->point;
+                     decode_store_record(records + (p - first) * recordBytes, point.U(),
+                                         point.V(), point.w);
+                     return music_metric(point.U(), point.w, noise, workers[worker]->metric,
                                          &V1[p], &V2[p]);
                    });
       },

@@ -12,7 +12,7 @@
 // Inputs:
 //   siteIndex, nSensors, CoG   the sensor sites (music_scan only)
 //   nPoints, R                 the grid (R: music_scan only)
-//   samples, nSamples          the data, nSensors x nSamples column-major
+//   samples                    the data, nSensors x nSamples view
 //   EPSILON                    the signal-energy threshold
 //   path                       the store (music_scan_from_store only)
 //   print                      receives the text shown in the command window;
@@ -23,13 +23,13 @@
 
 #include <string>
 
+#include "common/matrix_view.h"
 #include "common/point3.h"
 #include "scan/scan_progress.h"
 
 void music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoints,
-                const Point3* R, const double* samples, int nSamples, double* V1, double* V2,
+                const Point3* R, const MatrixView& samples, double* V1, double* V2,
                 double EPSILON, const ScanPrinter& print);
 
-void music_scan_from_store(int nSensors, long nPoints, const double* samples, int nSamples,
-                           double* V1, double* V2, double EPSILON, const std::string& path,
-                           const ScanPrinter& print);
+void music_scan_from_store(long nPoints, const MatrixView& samples, double* V1, double* V2,
+                           double EPSILON, const std::string& path, const ScanPrinter& print);

@@ -1,20 +1,21 @@
-// NoiseVectors: the noise vectors of the data (columns signalDim + 1 ..
-// nSensors of E) laid out for the per-point projection, kLanes noise vectors
-// at a time: block b holds, for sensor i = 1 .. nSensors in turn, the kLanes
-// values E[i][signalDim + 1 + b kLanes + k], k = 0 .. kLanes - 1 (zeros past
-// the last noise vector), so the projection reads memory in order. Made once
-// per scan and shared by every thread.
+// NoiseVectors: the noise vectors of the data (columns signalDim ..
+// nSensors - 1 of E) laid out for the per-point projection, kLanes noise
+// vectors at a time: block b holds, for sensor i = 0 .. nSensors - 1 in turn,
+// the kLanes values E(i, signalDim + b kLanes + k), k = 0 .. kLanes - 1 (zeros
+// past the last noise vector), so the projection reads memory in order. Made
+// once per scan and shared by every thread.
 //
 // Inputs:
-//   E          1..nSensors x 1..nSensors data eigenvectors as columns
+//   E          nSensors x nSensors view, the data eigenvectors as columns
 //   signalDim  number of signal vectors
-//   nSensors   number of sensors
 // Outputs:
-//   the layout; E[i][signalDim + 1 + j] is
-//   values[((j / kLanes) * nSensors + i - 1) * kLanes + j % kLanes]
+//   the layout; E(i, signalDim + j) is
+//   values[((j / kLanes) * nSensors + i) * kLanes + j % kLanes]
 #pragma once
 
 #include <vector>
+
+#include "common/matrix_view.h"
 
 struct NoiseVectors {
   int nSensors = 0;
@@ -23,4 +24,4 @@ struct NoiseVectors {
   std::vector<double> values;
 };
 
-NoiseVectors noise_vectors(double** E, int signalDim, int nSensors);
+NoiseVectors noise_vectors(const MatrixView& E, int signalDim);

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "common/thread_count.h"
-#include "numeric/offset_arrays.h"
-#include "numeric/svdcmp.h"
 #include "scan/grid_lead_field.h"
+#include "scan/point_decomposition.h"
 #include "scan/lead_field_svd_store.h"
 #include "scan/ordered_blocks.h"
 #include "scan/point_outcomes.h"
@@ -19,11 +18,9 @@ constexpr long kPrecomputeBlockPoints = 64;
 
 struct PrecomputeWorker {
   PrecomputeWorker(const int* siteIndex, int nSensors, const Point3* CoG)
-      : leadField(siteIndex, nSensors, CoG), L(1, nSensors, 1, 3), w(1, 3), V(1, 3, 1, 3) {}
+      : leadField(siteIndex, nSensors, CoG), point(nSensors) {}
   GridLeadField leadField;
-  DMatrix L;
-  DVector w;
-  DMatrix V;
+  PointDecomposition point;  // U holds the lead field, then its left singular vectors
 };
 
 }  // namespace
@@ -52,9 +49,10 @@ void precompute_lead_field_svd(const int* siteIndex, int nSensors, const Point3*
                        workers[worker].reset(new PrecomputeWorker(siteIndex, nSensors, CoG));
                      }
                      PrecomputeWorker& state = *workers[worker];
-                     state.leadField.compute(R[p], state.L.get());
-                     svdcmp(state.L.get(), nSensors, 3, state.w.get(), state.V.get());
-                     encode_store_record(state.L.get(), state.V.get(), state.w.get(), nSensors,
+                     PointDecomposition& point = state.point;
+                     state.leadField.compute(R[p], point.U());
+                     decompose_lead_field(point.U(), point);
+                     encode_store_record(point.U(), point.V(), point.w,
                                          records + (p - first) * recordBytes);
                      return true;
                    });

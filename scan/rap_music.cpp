@@ -6,8 +6,7 @@
 #include <string>
 
 #include "common/error_kind.h"
-#include "numeric/jacobi.h"
-#include "numeric/sort_eigen_desc.h"
+#include "numeric/symmetric_eigen_of_view.h"
 #include "scan/blas_lapack.h"
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
@@ -18,11 +17,12 @@ namespace {
 // Scratch of one thread for the per-point correlation.
 struct RapWork {
   RapWork(int nSignal, int nFound)
-      : H(1, 3, 1, 3), F(1, 3, 1, 3), G(1, 3, 1, 3), Z(1, 3, 1, 3), s2(1, 3), lambda(1, 3),
+      : eigen(3),
         B(3 * static_cast<std::size_t>(std::max(nSignal, 1))),
         C(3 * static_cast<std::size_t>(std::max(nFound, 1))) {}
-  DMatrix H, F, G, Z;
-  DVector s2, lambda;
+  SymmetricEigenOfView eigen;
+  double H[9], F[9], G[9], Z[9];  // 3 x 3, column-major
+  double s2[3], lambda[3];
   std::vector<double> B;  // 3 x nSignal: B[a + 3 m] = U(:, a)' Us(:, m)
   std::vector<double> C;  // nFound x 3: C[j + nFound a] = Ao(:, j)' U(:, a)
 };
@@ -33,44 +33,40 @@ struct RapWork {
 // already orthogonal to Ao. Writes the orientation to q.
 double point_correlation(const PointDecomposition& d, const double* Us, int nSignal,
                          const double* Ao, int nFound, long dimension, RapWork& work, double* q) {
-  double** U = d.U.get();
-  const double* w = d.w.get();
-  for (int a = 1; a <= 3; ++a) {
+  const MatrixView U = d.U();
+  const double* w = d.w;
+  for (int a = 0; a < 3; ++a) {
     for (int m = 0; m < nSignal; ++m) {
       const double* column = Us + m * dimension;
       double sum = 0.0;
-      for (long i = 0; i < dimension; ++i) sum += U[i + 1][a] * column[i];
-      work.B[(a - 1) + 3 * m] = sum;
+      for (long i = 0; i < dimension; ++i) sum += U(i, a) * column[i];
+      work.B[a + 3 * m] = sum;
     }
     for (int j = 0; j < nFound; ++j) {
       const double* column = Ao + j * dimension;
       double sum = 0.0;
-      for (long i = 0; i < dimension; ++i) sum += U[i + 1][a] * column[i];
-      work.C[j + nFound * (a - 1)] = sum;
+      for (long i = 0; i < dimension; ++i) sum += U(i, a) * column[i];
+      work.C[j + nFound * a] = sum;
     }
   }
   // H = W U' P U W, the Gram matrix of the projected lead field's
   // coordinates along V (U' U = I up to the columns of zero singular values,
   // which W removes).
-  double** H = work.H.get();
-  for (int a = 1; a <= 3; ++a) {
-    for (int b = a; b <= 3; ++b) {
+  const MutableMatrixView H = matrix_view(work.H, 3, 3);
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a; b < 3; ++b) {
       double overlap = a == b ? 1.0 : 0.0;
-      for (int j = 0; j < nFound; ++j) {
-        overlap -= work.C[j + nFound * (a - 1)] * work.C[j + nFound * (b - 1)];
-      }
-      H[a][b] = H[b][a] = w[a] * w[b] * overlap;
+      for (int j = 0; j < nFound; ++j) overlap -= work.C[j + nFound * a] * work.C[j + nFound * b];
+      H(a, b) = H(b, a) = w[a] * w[b] * overlap;
     }
   }
-  int rotations = 0;
-  double* s2 = work.s2.get();
-  double** F = work.F.get();
-  jacobi(H, 3, s2, F, &rotations);
-  sort_eigen_desc(s2, F, 3);
+  const double* s2 = work.s2;
+  const MutableMatrixView F = matrix_view(work.F, 3, 3);
+  work.eigen.compute(matrix_view(static_cast<const double*>(work.H), 3, 3), work.s2, F);
   q[0] = q[1] = q[2] = 0.0;
-  if (!(s2[1] > 0.0)) return 0.0;
+  if (!(s2[0] > 0.0)) return 0.0;
   int rank = 0;
-  while (rank < 3 && s2[rank + 1] > 1e-12 * s2[1]) ++rank;
+  while (rank < 3 && s2[rank] > 1e-12 * s2[0]) ++rank;
 
   // S = diag(1/s) F_r' W B: orthonormal coordinates of span(P L) against Us.
   double S[3][64];
@@ -79,36 +75,35 @@ double point_correlation(const PointDecomposition& d, const double* Us, int nSig
   if (nSignal > 64) wide.resize(3 * static_cast<std::size_t>(nSignal));
   for (int j = 0; j < rank; ++j) {
     rows[j] = nSignal > 64 ? &wide[j * static_cast<std::size_t>(nSignal)] : S[j];
-    const double s = std::sqrt(s2[j + 1]);
+    const double s = std::sqrt(s2[j]);
     for (int m = 0; m < nSignal; ++m) {
       double sum = 0.0;
-      for (int a = 1; a <= 3; ++a) sum += F[a][j + 1] * w[a] * work.B[(a - 1) + 3 * m];
+      for (int a = 0; a < 3; ++a) sum += F(a, j) * w[a] * work.B[a + 3 * m];
       rows[j][m] = sum / s;
     }
   }
-  double** G = work.G.get();
+  // G is the rank x rank Gram matrix of those rows.
+  const MutableMatrixView G = matrix_view(work.G, rank, rank);
   for (int r = 0; r < rank; ++r) {
     for (int t = r; t < rank; ++t) {
       double sum = 0.0;
       for (int m = 0; m < nSignal; ++m) sum += rows[r][m] * rows[t][m];
-      G[r + 1][t + 1] = G[t + 1][r + 1] = sum;
+      G(r, t) = G(t, r) = sum;
     }
   }
-  double* lambda = work.lambda.get();
-  double** Z = work.Z.get();
-  jacobi(G, rank, lambda, Z, &rotations);
-  sort_eigen_desc(lambda, Z, rank);
+  const MutableMatrixView Z = matrix_view(work.Z, rank, rank);
+  work.eigen.compute(matrix_view(static_cast<const double*>(work.G), rank, rank), work.lambda, Z);
 
   // V' q = F_r diag(1/s) z, in the coordinates dipole_orientation takes
   // (a / w along each column of U gives V' q), so pass a = W F_r diag(1/s) z.
-  double a[4] = {0.0, 0.0, 0.0, 0.0};
-  for (int c = 1; c <= 3; ++c) {
+  double a[3];
+  for (int c = 0; c < 3; ++c) {
     double sum = 0.0;
-    for (int j = 1; j <= rank; ++j) sum += F[c][j] * Z[j][1] / std::sqrt(s2[j]);
+    for (int j = 0; j < rank; ++j) sum += F(c, j) * Z(j, 0) / std::sqrt(s2[j]);
     a[c] = w[c] * sum;
   }
   dipole_orientation(d, a, q);
-  return std::sqrt(std::max(lambda[1], 0.0));
+  return std::sqrt(std::max(work.lambda[0], 0.0));
 }
 
 // Removes from y (dimension values) its part in the span of the nFound
@@ -174,9 +169,9 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   const int nSignal = subspace.signalDim;
 
   std::vector<double> Us(static_cast<std::size_t>(dimension) * nSignal);
-  double** E = subspace.E.get();
+  const MatrixView E = subspace.E();
   for (int m = 0; m < nSignal; ++m) {
-    for (long i = 0; i < dimension; ++i) Us[i + m * dimension] = E[i + 1][m + 1];
+    for (long i = 0; i < dimension; ++i) Us[i + m * dimension] = E(i, m);
   }
 
   RapResult result;
@@ -230,7 +225,7 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   const int nDipoles = static_cast<int>(result.dipoles.size());
   const WorkingData workingData = working_data(space, data);
   std::vector<double> A = workingLeadFields;
-  std::vector<double> Y(workingData.samples, workingData.samples + dimension * nSamples);
+  std::vector<double> Y(workingData.samples.data, workingData.samples.data + dimension * nSamples);
   {
     const int m = static_cast<int>(dimension), n = nDipoles, columns = static_cast<int>(nSamples);
     int info = 0, lwork = -1;

@@ -1,32 +1,32 @@
 #include "scan/signal_subspace.h"
 
-#include "numeric/jacobi.h"
-#include "numeric/sort_eigen_desc.h"
+#include "numeric/symmetric_eigen_of_view.h"
 #include "scan/data_covariance.h"
 
-SignalSubspace signal_subspace(const double* samples, int nSensors, int nSamples, double EPSILON) {
+SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON) {
+  const int nSensors = static_cast<int>(samples.rows);
   SignalSubspace subspace(nSensors);
-  double* lambda = subspace.lambda.get();
-  double** E = subspace.E.get();
+  const std::vector<double>& lambda = subspace.lambda;
 
-  DMatrix covariance(1, nSensors, 1, nSensors);
-  data_covariance(samples, nSensors, nSamples, covariance.get());
-  int rotations = 0;
-  subspace.jacobiConverged = jacobi(covariance.get(), nSensors, lambda, E, &rotations);
-  sort_eigen_desc(lambda, E, nSensors);
+  std::vector<double> covariance(static_cast<std::size_t>(nSensors) * nSensors);
+  data_covariance(samples, matrix_view(covariance.data(), nSensors, nSensors));
+  SymmetricEigenOfView eigen(nSensors);
+  subspace.jacobiConverged =
+      eigen.compute(matrix_view(static_cast<const double*>(covariance.data()), nSensors, nSensors),
+                    subspace.lambda.data(), subspace.E());
 
   double S = 0.0;
-  for (int k = 1; k <= nSensors; ++k) S = S + lambda[k] * lambda[k];
+  for (int k = 0; k < nSensors; ++k) S = S + lambda[k] * lambda[k];
   if (S == 0.0) {
     throw EegscanError(ErrorKind::badInput, "the data have no energy (every sample is zero)");
   }
 
   // Each share is divided by S on its own before it is added.
-  double share = lambda[1] * lambda[1] / S;
+  double share = lambda[0] * lambda[0] / S;
   int signalDim = 1;
   while (share < EPSILON && signalDim < nSensors) {
     signalDim = signalDim + 1;
-    share = share + lambda[signalDim] * lambda[signalDim] / S;
+    share = share + lambda[signalDim - 1] * lambda[signalDim - 1] / S;
   }
   subspace.signalDim = signalDim;
   subspace.nNoise = nSensors - signalDim;

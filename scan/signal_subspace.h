@@ -8,30 +8,37 @@
 // rounding) the signal dimension is nSensors and the noise subspace is empty.
 //
 // Inputs:
-//   samples   nSensors x nSamples, column-major: sample t of sensor k is
-//             samples[t * nSensors + k]
-//   nSensors  number of sensors (at least 1)
-//   nSamples  number of samples (at least 1)
+//   samples   nSensors x nSamples view: samples(k, t) is sample t of sensor
+//             k; at least one sensor and one sample
 //   EPSILON   energy threshold (not NaN)
 // Outputs:
-//   a SignalSubspace: lambda over 1..nSensors (descending), E over
-//   1..nSensors x 1..nSensors (column k the eigenvector of lambda[k]),
-//   signalDim >= 1, nNoise = nSensors - signalDim, and whether the
-//   eigensolver converged (if not, the caller shows its notice and goes on).
+//   a SignalSubspace: the nSensors eigenvalues lambda (descending, lambda[0]
+//   the largest), the nSensors x nSensors eigenvectors E() (column k the
+//   eigenvector of lambda[k]), signalDim >= 1, nNoise = nSensors - signalDim,
+//   and whether the eigensolver converged (if not, the caller shows its
+//   notice and goes on).
 //   Throws EegscanError when the data have no energy (every share is 0/0).
 #pragma once
 
+#include <vector>
+
 #include "common/error_kind.h"
-#include "numeric/offset_arrays.h"
+#include "common/matrix_view.h"
 
 struct SignalSubspace {
   explicit SignalSubspace(int nSensors)
-      : lambda(1, nSensors), E(1, nSensors, 1, nSensors) {}
-  DVector lambda;
-  DMatrix E;
+      : nSensors(nSensors),
+        lambda(nSensors),
+        eigenvectors(static_cast<std::size_t>(nSensors) * nSensors) {}
+  MatrixView E() const { return matrix_view(eigenvectors.data(), nSensors, nSensors); }
+  MutableMatrixView E() { return matrix_view(eigenvectors.data(), nSensors, nSensors); }
+
+  int nSensors;
+  std::vector<double> lambda;
+  std::vector<double> eigenvectors;  // nSensors x nSensors, column-major
   int signalDim = 0;
   int nNoise = 0;
   bool jacobiConverged = true;
 };
 
-SignalSubspace signal_subspace(const double* samples, int nSensors, int nSamples, double EPSILON);
+SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON);

@@ -7,18 +7,17 @@ namespace {
 // Stores are read in blocks of about this many bytes.
 constexpr std::size_t kReadBlockBytes = 1u << 22;
 
-// L = U diag(w) V' of one record, column-major into L (nElectrodes x 3).
-void rebuild_lead_field(const unsigned char* record, int nElectrodes, PointDecomposition& scratch,
-                        double* L, long leadingDimension) {
-  decode_store_record(record, nElectrodes, scratch.U.get(), scratch.V.get(), scratch.w.get());
-  double** U = scratch.U.get();
-  double** V = scratch.V.get();
-  const double* w = scratch.w.get();
-  for (int c = 1; c <= 3; ++c) {
-    for (int i = 1; i <= nElectrodes; ++i) {
+// L = U diag(w) V' of one record into L (nElectrodes x 3).
+void rebuild_lead_field(const unsigned char* record, PointDecomposition& scratch,
+                        const MutableMatrixView& L) {
+  decode_store_record(record, scratch.U(), scratch.V(), scratch.w);
+  const MutableMatrixView U = scratch.U(), V = scratch.V();
+  const double* w = scratch.w;
+  for (int c = 0; c < 3; ++c) {
+    for (long i = 0; i < L.rows; ++i) {
       double sum = 0.0;
-      for (int k = 1; k <= 3; ++k) sum += U[i][k] * w[k] * V[c][k];
-      L[(i - 1) + (c - 1) * leadingDimension] = sum;
+      for (int k = 0; k < 3; ++k) sum += U(i, k) * w[k] * V(c, k);
+      L(i, c) = sum;
     }
   }
 }
@@ -49,7 +48,8 @@ void StoreLeadFieldSource::load_block(long first, long count) {
   std::vector<double> electrodeBlock(static_cast<std::size_t>(n) * 3 * count);
   PointDecomposition scratch(n);
   for (long k = 0; k < count; ++k) {
-    rebuild_lead_field(&records_[k * recordBytes], n, scratch, &electrodeBlock[static_cast<std::size_t>(n) * 3 * k], n);
+    rebuild_lead_field(&records_[k * recordBytes], scratch,
+                       matrix_view(&electrodeBlock[static_cast<std::size_t>(n) * 3 * k], n, 3));
   }
   block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
   to_working_space(space_, matrix_view(static_cast<const double*>(electrodeBlock.data()), n, 3 * count),
@@ -59,11 +59,9 @@ void StoreLeadFieldSource::load_block(long first, long count) {
 void StoreLeadFieldSource::decompose(long p, PointDecomposition& out) const {
   if (space_.is_identity()) {
     const std::size_t recordBytes = store_record_bytes(static_cast<int>(nElectrodes_));
-    decode_store_record(&records_[(p - first_) * recordBytes], static_cast<int>(nElectrodes_),
-                        out.U.get(), out.V.get(), out.w.get());
+    decode_store_record(&records_[(p - first_) * recordBytes], out.U(), out.V(), out.w);
   } else {
-    decompose_lead_field(&block_[static_cast<std::size_t>(space_.dimension) * 3 * (p - first_)],
-                         space_.dimension, space_.dimension, out);
+    decompose_lead_field(point_lead_field(block_, space_.dimension, p - first_), out);
   }
 }
 
@@ -76,10 +74,6 @@ void StoreLeadFieldSource::referenced_lead_field(long p, const Reference& refere
   reader_.read(record.data(), recordBytes);
   nextToRead_ = p + 1;
   PointDecomposition scratch(n);
-  std::vector<double> L(static_cast<std::size_t>(n) * 3);
-  rebuild_lead_field(record.data(), n, scratch, L.data(), n);
-  for (long c = 0; c < 3; ++c) {
-    for (long i = 0; i < n; ++i) out(i, c) = L[i + c * n];
-  }
+  rebuild_lead_field(record.data(), scratch, out);
   apply_reference(reference, out);
 }

@@ -8,8 +8,7 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"
-#include "numeric/offset_arrays.h"
-#include "numeric/svdcmp.h"
+#include "scan/point_decomposition.h"
 #include "scan/lead_field_svd_store.h"
 #include "scan/ordered_blocks.h"
 #include "scan/point_outcomes.h"
@@ -19,13 +18,6 @@ namespace {
 // Points per block: each block's records go to the store in one write.
 constexpr long kStoreBlockPoints = 64;
 
-struct StoreWorker {
-  explicit StoreWorker(int nElectrodes) : L(1, nElectrodes, 1, 3), w(1, 3), V(1, 3, 1, 3) {}
-  DMatrix L;
-  DVector w;
-  DMatrix V;
-};
-
 void write_records(const MatrixView& leadField, const std::string& path) {
   const int nElectrodes = static_cast<int>(leadField.rows);
   const long nPoints = leadField.columns / 3;
@@ -34,7 +26,7 @@ void write_records(const MatrixView& leadField, const std::string& path) {
   const long nBlocks = (nPoints + kStoreBlockPoints - 1) / kStoreBlockPoints;
   const int nWorkers = static_cast<int>(std::min<long>(thread_count(), std::max(1L, nBlocks)));
   const long window = 4L * nWorkers;
-  std::vector<std::unique_ptr<StoreWorker>> workers(nWorkers);
+  std::vector<std::unique_ptr<PointDecomposition>> workers(nWorkers);
   std::vector<PointOutcomes> outcomes(window);
   std::vector<std::vector<unsigned char>> buffers(
       window, std::vector<unsigned char>(kStoreBlockPoints * recordBytes));
@@ -47,14 +39,10 @@ void write_records(const MatrixView& leadField, const std::string& path) {
         const long first = block * kStoreBlockPoints;
         run_points(first, std::min(nPoints, first + kStoreBlockPoints), outcomes[block % window],
                    [&](long p) {
-                     if (!workers[worker]) workers[worker].reset(new StoreWorker(nElectrodes));
-                     StoreWorker& state = *workers[worker];
-                     double** L = state.L.get();
-                     for (int a = 0; a < 3; ++a) {
-                       for (int i = 0; i < nElectrodes; ++i) L[i + 1][a + 1] = leadField(i, 3 * p + a);
-                     }
-                     svdcmp(L, nElectrodes, 3, state.w.get(), state.V.get());
-                     encode_store_record(L, state.V.get(), state.w.get(), nElectrodes,
+                     if (!workers[worker]) workers[worker].reset(new PointDecomposition(nElectrodes));
+                     PointDecomposition& point = *workers[worker];
+                     decompose_lead_field(leadField.columns_from(3 * p, 3), point);
+                     encode_store_record(point.U(), point.V(), point.w,
                                          records + (p - first) * recordBytes);
                      return true;
                    });

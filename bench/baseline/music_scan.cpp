@@ -7,6 +7,7 @@
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
 #include "bench/baseline/grid_lead_field.h"
+#include "bench/baseline/store_record.h"
 #include "scan/lead_field_svd_store.h"
 #include "bench/baseline/music_metric.h"
 #include "bench/baseline/signal_subspace.h"

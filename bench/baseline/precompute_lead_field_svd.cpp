@@ -6,6 +6,7 @@
 #include "numeric/offset_arrays.h"
 #include "numeric/svdcmp.h"
 #include "bench/baseline/grid_lead_field.h"
+#include "bench/baseline/store_record.h"
 #include "scan/lead_field_svd_store.h"
 
 namespace baseline {

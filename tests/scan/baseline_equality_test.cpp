@@ -100,7 +100,7 @@ TEST(BaselineEquality, ScansAndStores) {
     std::vector<double> V1(w.nPoints), V2(w.nPoints), B1(w.nPoints), B2(w.nPoints);
     std::vector<std::string> fastText, slowText;
     music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-               w.samples.data(), w.nSamples, V1.data(), V2.data(), k.EPSILON,
+               matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), k.EPSILON,
                [&](const std::string& text) { fastText.push_back(text); });
     baseline::music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
                          w.dataRowPointers.data(), w.nSamples, B1.data(), B2.data(), k.EPSILON,
@@ -120,7 +120,7 @@ TEST(BaselineEquality, ScansAndStores) {
     EXPECT_EQ(file_bytes(fastStore), file_bytes(slowStore));
 
     std::fill(V1.begin(), V1.end(), 0.0);
-    music_scan_from_store(w.nSensors, w.nPoints, w.samples.data(), w.nSamples, V1.data(),
+    music_scan_from_store(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
                           V2.data(), k.EPSILON, fastStore, kSilent);
     baseline::music_scan_from_store(w.nSensors, w.nPoints, w.dataRowPointers.data(), w.nSamples,
                                     B1.data(), B2.data(), k.EPSILON, slowStore, kSilent);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "common/error_kind.h"
-#include "numeric/offset_arrays.h"
 #include "scan/lead_field_svd_store.h"
 #include "common/error_kind.h"
 
@@ -37,18 +36,22 @@ std::vector<unsigned char> file_bytes(const std::string& path) {
 
 TEST(LeadFieldSvdStore, RecordIsURowsThenVRowsThenWLittleEndian) {
   const int nSensors = 4;
-  DMatrix U(1, nSensors, 1, 3), V(1, 3, 1, 3);
-  DVector w(1, 3);
+  // U as a window of a wider array, so rows are read through its leading
+  // dimension.
+  std::vector<double> Ustorage(6 * 3, -1.0), Vstorage(9);
+  const MutableMatrixView U{Ustorage.data() + 1, nSensors, 3, 6};
+  const MutableMatrixView V = matrix_view(Vstorage.data(), 3, 3);
+  double w[3];
   double next = 1.0;
-  for (int i = 1; i <= nSensors; ++i)
-    for (int c = 1; c <= 3; ++c) U[i][c] = next++;
-  for (int j = 1; j <= 3; ++j)
-    for (int c = 1; c <= 3; ++c) V[j][c] = next++;
-  for (int c = 1; c <= 3; ++c) w[c] = next++;
+  for (int i = 0; i < nSensors; ++i)
+    for (int c = 0; c < 3; ++c) U(i, c) = next++;
+  for (int j = 0; j < 3; ++j)
+    for (int c = 0; c < 3; ++c) V(j, c) = next++;
+  for (int c = 0; c < 3; ++c) w[c] = next++;
 
   ASSERT_EQ(store_record_bytes(nSensors), 24u * nSensors + 96u);
   std::vector<unsigned char> record(store_record_bytes(nSensors));
-  encode_store_record(U.get(), V.get(), w.get(), nSensors, record.data());
+  encode_store_record(U, V, w, record.data());
   // 1.0 is 0x3FF0000000000000: the sign/exponent byte comes last.
   EXPECT_EQ(record[7], 0x3F);
   EXPECT_EQ(record[6], 0xF0);
@@ -58,12 +61,13 @@ TEST(LeadFieldSvdStore, RecordIsURowsThenVRowsThenWLittleEndian) {
     EXPECT_EQ(value, static_cast<double>(k + 1));
   }
 
-  DMatrix U2(1, nSensors, 1, 3), V2(1, 3, 1, 3);
-  DVector w2(1, 3);
-  decode_store_record(record.data(), nSensors, U2.get(), V2.get(), w2.get());
-  EXPECT_EQ(U2[4][3], 12.0);
-  EXPECT_EQ(V2[3][3], 21.0);
-  EXPECT_EQ(w2[3], 24.0);
+  std::vector<double> U2(nSensors * 3), V2(9);
+  double w2[3];
+  decode_store_record(record.data(), matrix_view(U2.data(), nSensors, 3), matrix_view(V2.data(), 3, 3),
+                      w2);
+  EXPECT_EQ(U2[3 + 2 * nSensors], 12.0);
+  EXPECT_EQ(V2[8], 21.0);
+  EXPECT_EQ(w2[2], 24.0);
 }
 
 TEST(LeadFieldSvdStore, FailedWriteLeavesTheOlderStoreAndNoTemporaryFile) {

@@ -1,0 +1,17 @@
+# Fails when a source file under one of FOLDERS (relative to ROOT, separated
+# by commas) has a line matching PATTERN; WHAT says what such a line means.
+string(REPLACE "," ";" folders "${FOLDERS}")
+set(offenders)
+foreach(folder ${folders})
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.inc)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "${PATTERN}")
+    if(lines)
+      list(APPEND offenders "${source}: ${lines}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  string(REPLACE ";" "\n" offenders "${offenders}")
+  message(FATAL_ERROR "${WHAT}:\n${offenders}")
+endif()
