@@ -35,7 +35,7 @@
 %   @error badShape@ grid not nPoints x 3 (e.g. 3 x nPoints: transpose
 %   @+@ it), a field of head with the wrong shape
 %   @error badOption@ an unknown option, an option without a value, a
-%   @+@ 'Reference' text other than 'average' or 'none'
+%   @+@ 'Reference' other than 'average', 'none' or a number
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
 %   @error interrupted@

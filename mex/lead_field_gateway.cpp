@@ -16,33 +16,6 @@ namespace {
 
 const char* const kFunction = "lead_field";
 
-Reference reference_option(const mxArray* value, long nElectrodes) {
-  Reference reference;
-  if (mxIsChar(value)) {
-    std::string text = eegscan::char_array_text(value);
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (text == "average") {
-      reference.kind = ReferenceKind::average;
-    } else if (text == "none") {
-      reference.kind = ReferenceKind::none;
-    } else {
-      eegscan::fail(kFunction, ErrorKind::badOption,
-                    "the option 'Reference' must be 'average', 'none' or an electrode number");
-    }
-    return reference;
-  }
-  const double number = eegscan::scalar_option(kFunction, "Reference", value);
-  if (!(number >= 1.0 && number <= static_cast<double>(nElectrodes)) ||
-      number != std::floor(number)) {
-    eegscan::fail(kFunction, ErrorKind::badIndex,
-                  "the reference electrode must be a whole number in 1 .. " +
-                      std::to_string(nElectrodes) + ", not " + eegscan::number_text(number));
-  }
-  reference.kind = ReferenceKind::electrode;
-  reference.electrode = static_cast<long>(number) - 1;
-  return reference;
-}
-
 void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
     eegscan::fail(kFunction, ErrorKind::inputCount,
@@ -56,7 +29,7 @@ void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::read_name_value_options(kFunction, nrhs, prhs, 2, "'Reference'",
                                    [&](const std::string& name, const mxArray* value) {
                                      if (name != "reference") return false;
-                                     reference = reference_option(value, nElectrodes);
+                                     reference = eegscan::reference_option(kFunction, value, nElectrodes);
                                      return true;
                                    });
 

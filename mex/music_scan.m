@@ -87,9 +87,12 @@
 %   @error badInput@ an input of the wrong class; NaN or Inf; fewer than 4
 %   @+@ electrodes; data without energy; a noise covariance that is not
 %   @+@ symmetric positive semidefinite or leaves fewer than 3 dimensions
-%   @error badOption@ both
+%   @error badOption@ an unknown option or one without a value; a
+%   @+@ 'Reference' other than 'average', 'none' or a number; both
 %   @+@ 'SignalDimension' and 'Epsilon'; a signal dimension that leaves no
 %   @+@ noise vector
+%   @error badIndex@ a reference electrode that is not a whole number in
+%   @+@ 1 .. nE
 %   @error file@ the store named as the source
 %   @error store@ the data's electrodes and the grid against the store
 %   @error numeric@ a lead field's SVD does not converge

@@ -1,6 +1,7 @@
 #include "mex/name_value_options.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "mex/gateway.h"
 
@@ -25,6 +26,32 @@ void read_name_value_options(const char* function, int nrhs, const mxArray* prhs
            "unknown option '" + char_array_text(name) + "' (options: " + known + ")");
     }
   }
+}
+
+Reference reference_option(const char* function, const mxArray* value, long nElectrodes) {
+  const std::string range = "from 1 to " + std::to_string(nElectrodes);
+  Reference reference;
+  if (mxIsChar(value)) {
+    std::string text = char_array_text(value);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "average" || text == "none") {
+      reference.kind = text == "average" ? ReferenceKind::average : ReferenceKind::none;
+      return reference;
+    }
+  } else if (is_real_double(value) && mxGetNumberOfElements(value) == 1) {
+    const double number = mxGetScalar(value);
+    if (!(number >= 1.0 && number <= static_cast<double>(nElectrodes)) ||
+        number != std::floor(number)) {
+      fail(function, ErrorKind::badIndex,
+           "the reference electrode must be a whole number " + range + ", not " +
+               number_text(number));
+    }
+    reference.kind = ReferenceKind::electrode;
+    reference.electrode = static_cast<long>(number) - 1;
+    return reference;
+  }
+  fail(function, ErrorKind::badOption,
+       "'Reference' must be 'average', 'none' or an electrode number " + range);
 }
 
 double scalar_option(const char* function, const char* option, const mxArray* value) {

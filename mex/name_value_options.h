@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "head/reference.h"
 #include "mex.h"
 
 namespace eegscan {
@@ -19,5 +20,11 @@ void read_name_value_options(const char* function, int nrhs, const mxArray* prhs
 
 // The value of a real double scalar option, or badInput naming the option.
 double scalar_option(const char* function, const char* option, const mxArray* value);
+
+// The value of a 'Reference' option for nElectrodes electrodes: 'average' or
+// 'none' (any case), or an electrode number 1 .. nElectrodes. Raises
+// badIndex for a number that is not a whole number in that range and
+// badOption for any other value.
+Reference reference_option(const char* function, const mxArray* value, long nElectrodes);
 
 }  // namespace eegscan

@@ -54,31 +54,6 @@ void read_data(const char* function, const mxArray* data, long nElectrodes,
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
 }
 
-void read_reference(const char* function, const mxArray* value, ScanArguments& arguments) {
-  if (mxIsChar(value)) {
-    const std::string name = lower(char_array_text(value));
-    if (name == "average") {
-      arguments.reference.kind = ReferenceKind::average;
-      return;
-    }
-    if (name == "none") {
-      arguments.reference.kind = ReferenceKind::none;
-      return;
-    }
-  } else if (is_real_scalar(value)) {
-    const double number = mxGetPr(value)[0];
-    if (number == std::floor(number) && number >= 1 &&
-        number <= static_cast<double>(arguments.nElectrodes)) {
-      arguments.reference.kind = ReferenceKind::electrode;
-      arguments.reference.electrode = static_cast<long>(number) - 1;
-      return;
-    }
-  }
-  fail(function, ErrorKind::badOption,
-       "'Reference' must be 'average', 'none' or an electrode number from 1 to " +
-           std::to_string(arguments.nElectrodes));
-}
-
 void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
                   bool methodOption, ScanArguments& arguments) {
   bool dimensionGiven = false;
@@ -88,7 +63,7 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
   read_name_value_options(function, nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
     if (name == "reference") {
-      read_reference(function, value, arguments);
+      arguments.reference = reference_option(function, value, arguments.nElectrodes);
     } else if (name == "noisecovariance") {
       const long n = arguments.nElectrodes;
       if (!is_real_double(value) || mxGetNumberOfDimensions(value) != 2 ||

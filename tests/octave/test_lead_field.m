@@ -102,7 +102,7 @@ bad = {
   'reference 0',        {head, g, 'Reference', 0},                      'badIndex'
   'reference 65',       {head, g, 'Reference', 65},                     'badIndex'
   'reference 1.5',      {head, g, 'Reference', 1.5},                    'badIndex'
-  'reference vector',   {head, g, 'Reference', [1 2]},                  'badInput'
+  'reference vector',   {head, g, 'Reference', [1 2]},                  'badOption'
   'unknown option',     {head, g, 'Ref', 1},                            'badOption'
   'option no value',    {head, g, 'Reference'},                         'badOption'
   'bem B3 wrong size',  {setfield(bem, 'B3', zeros(3)), g},             'badShape'

@@ -40,8 +40,10 @@ bad = {{L, grid},                                               'inputCount', 'a
        {L, grid, v, 'Reference'},                               'badOption',  'needs a value';
        {L, grid, v, 'Colour', 1},                               'badOption',  'unknown option ''Colour''';
        {L, grid, v, 3, 1},                                      'badOption',  'must be an option name';
-       {L, grid, v, 'Reference', 9},                            'badOption',  'electrode number from 1 to 8';
+       {L, grid, v, 'Reference', 9},                            'badIndex',   'whole number from 1 to 8, not 9';
+       {L, grid, v, 'Reference', 2.5},                          'badIndex',   'whole number from 1 to 8';
        {L, grid, v, 'Reference', 'left'},                       'badOption',  '''average'', ''none''';
+       {L, grid, v, 'Reference', [1 2]},                        'badOption',  'electrode number from 1 to 8';
        {L, grid, v, 'SignalDimension', 1.5},                    'badOption',  'positive whole number';
        {L, grid, v, 'SignalDimension', 7},                      'badOption',  'leaves no noise vector';
        {L, grid, v, 'Epsilon', NaN},                            'badOption',  'real number';
