@@ -20,6 +20,9 @@
 %     'Spacing'  the lattice spacing in the unit of grid (default: the
 %                smallest step between distinct coordinates along any axis).
 %
+%   Memory grows with the number of points, not with the grid's bounding
+%   box: a sparse grid spread over a large box is looked up point by point.
+%
 %   Outputs:
 %     index    numbers of the peak points (rows of grid), as a column,
 %              largest value first (at most count of them).
@@ -30,7 +33,8 @@
 %   @+@ points go one per row)
 %   @error badInput@ grid not real and finite, values not one per point,
 %   @+@ count not a positive whole number, grid points off the lattice of
-%   @+@ the spacing
+%   @+@ the spacing, a spacing so fine that the grid's box holds over 2^52
+%   @+@ lattice cells
 %   @error badOption@ an unknown option, or a spacing that is not a positive
 %   @+@ finite scalar
 %
@@ -106,15 +110,23 @@ function [index, value] = grid_peaks(varargin)
   end
   lattice = lattice + 2;
   dims = max(lattice, [], 1) + 1;
-  if prod(dims) > 2^31
-    error('eegscan:grid_peaks:badInput', 'grid_peaks: the lattice spans %d x %d x %d cells: spacing %g is too fine for the grid', ...
+  % Each cell's number must be a whole double.
+  if prod(dims) > 2^52
+    error('eegscan:grid_peaks:badInput', 'grid_peaks: the lattice spans %g x %g x %g cells: spacing %g is too fine for the grid', ...
           dims, spacing);
   end
   values = double(values(:));
   values(isnan(values)) = -Inf;
-  volume = -Inf(dims);
-  at = sub2ind(dims, lattice(:, 1), lattice(:, 2), lattice(:, 3));
-  volume(at) = values;
+  at = (lattice(:, 1) - 1) + dims(1) * ((lattice(:, 2) - 1) + dims(2) * (lattice(:, 3) - 1)) + 1;
+  % A volume over the bounding box where it is not much larger than the grid
+  % (grids from source_grid fill most of theirs); otherwise the neighbours
+  % are looked up among the points' own cells, so a sparse grid spread over
+  % a large box needs no more memory than its points.
+  useVolume = prod(dims) <= max(8 * nPoints, 2^20);
+  if useVolume
+    volume = -Inf(dims);
+    volume(at) = values;
+  end
   isPeak = values > -Inf;
   for dx = -1:1
     for dy = -1:1
@@ -122,7 +134,14 @@ function [index, value] = grid_peaks(varargin)
         if dx == 0 && dy == 0 && dz == 0
           continue;
         end
-        neighbour = volume(at + dx + dims(1) * (dy + dims(2) * dz));
+        cell = at + dx + dims(1) * (dy + dims(2) * dz);
+        if useVolume
+          neighbour = volume(cell);
+        else
+          [present, where] = ismember(cell, at);
+          neighbour = -Inf(nPoints, 1);
+          neighbour(present) = values(where(present));
+        end
         isPeak = isPeak & values >= neighbour;
       end
     end

@@ -52,6 +52,13 @@ function test_icosphere_grid_peaks()
   assert(isequal(index2, index), 'count Inf');
   % Half the spacing makes every point isolated: each finite value is a peak.
   assert(numel(grid_peaks(grid, values, Inf, 'Spacing', 0.002)) == sum(~isnan(values)), 'half spacing');
+  % A far point stretches the bounding box past what a volume may hold: the
+  % neighbours come from the points' own cells, with the same peaks.
+  far = min(values) - 1;
+  [indexFar, valueFar] = grid_peaks([grid; grid(1, :) + [400 -300 200]], [values; far]);
+  assert(isequal(indexFar, [index; rows(grid) + 1]) && isequal(valueFar, [value; far]), 'a far point');
+  assert(isequal(sort(grid_peaks([0 0 0; 1000 1000 1000], [1 2], Inf, 'Spacing', 0.01)), [1; 2]), ...
+         'two points 1,000 m apart on a 10 mm lattice');
   [index, value] = grid_peaks(zeros(0, 3), []);
   assert(isempty(index) && isempty(value), 'an empty grid');
   assert(grid_peaks([1 2 3], 7) == 1, 'one point');
