@@ -56,9 +56,10 @@
 %   @error usage@ fewer than two inputs
 %   @error badShape@ grid, Point, Sources, Dipoles or the head's arrays not
 %   @+@ of the shapes above
-%   @error badInput@ grid not real and finite, values not one per point, a
-%   @+@ Head or Dipoles struct without the fields above, a Point outside
-%   @+@ the grid's extent
+%   @error badInput@ grid not real and finite or not on a cubic lattice (or
+%   @+@ spanning over 2^22 lattice cells in a slice), values not one per
+%   @+@ point, a Head or Dipoles struct without the fields above, a Point
+%   @+@ outside the grid's extent
 %   @error badOption@ an unknown option, a name without a value, or a value
 %   @+@ not of the kind above
 %   @error file@ the PNG cannot be written, or no graphics toolkit here can
@@ -91,6 +92,19 @@ function h = plot_music_map(varargin)
   grid = grid * scale;
   spacing = lattice_spacing(grid);
   origin = min(grid, [], 1);
+  % Each slice is an image of one pixel per lattice cell: a grid off the
+  % lattice, or one spread over a box of more cells than a figure can show,
+  % would ask for an image of that many cells.
+  scaled = (grid - repmat(origin, rows(grid), 1)) / spacing;
+  if any(abs(scaled(:) - round(scaled(:))) > 1e-6)
+    error('eegscan:plot_music_map:badInput', ...
+          'plot_music_map: the grid points are not on a cubic lattice (as source_grid makes them) of spacing %g mm', spacing);
+  end
+  cells = round(max(scaled, [], 1)) + 1;
+  if max([cells(1) * cells(2), cells(1) * cells(3), cells(2) * cells(3)]) > 2^22
+    error('eegscan:plot_music_map:badInput', ...
+          'plot_music_map: the grid spans %d x %d x %d lattice cells of %g mm: too many to draw as slices', cells, spacing);
+  end
 
   % The colour of each point: NaN for a value that cannot be shown.
   shown = double(values(:));

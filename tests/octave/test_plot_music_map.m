@@ -119,6 +119,8 @@ function test_plot_music_map()
     {grid, values, 'Units', 'cm'},                'badOption'
     {grid, values, 'Point', [1 2]},               'badShape'
     {grid, values, 'Point', [0 0 0.2]},           'badInput'
+    {grid + [1.4e-4 * mod((1:rows(grid))', 3), zeros(rows(grid), 2)], values}, 'badInput'  % off the lattice
+    {[grid; grid(1, :) + 50], [values; 0]},       'badInput'   % slices of 10^8 cells
     {grid, values, 'Sources', peak'},             'badShape'
     {grid, values, 'Head', struct('kind', 'ellipsoid')},                          'badInput'
     {grid, values, 'Head', rmfield(head, 'radius')},                              'badInput'
