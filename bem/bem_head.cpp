@@ -14,6 +14,7 @@
 #include "bem/invert_matrix.h"
 #include "bem/lu_factorise.h"
 #include "bem/place_electrodes.h"
+#include "common/available_memory.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"
@@ -60,7 +61,33 @@ bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
   return reciprocalCondition >= kMinReciprocalCondition;
 }
 
+// Refuses, before anything large is made, a head that would not fit in the
+// memory the process may use.
+void require_memory(long N, long K, long nE) {
+  const double needed = bem_head_peak_bytes(N, K, nE);
+  const AvailableMemory available = available_memory();
+  if (needed > available.bytes) {
+    throw EegscanError(ErrorKind::tooLarge,
+                       "the surfaces hold " + std::to_string(N) + " triangles in all: the call "
+                       "needs " + bytes_text(needed) + " at its peak (the N x N system matrix, "
+                       "B3, the electrode rows, the host's copies of them and work arrays), but "
+                       "this process may use " + bytes_text(available.bytes) + " more (" +
+                           available.limit + ")");
+  }
+}
+
 }  // namespace
+
+double bem_head_peak_bytes(long N, long K, long nE) {
+  const double n = static_cast<double>(N), k = static_cast<double>(K), e = static_cast<double>(nE);
+  // While the system is solved: A, B3 and the right-hand sides. While the
+  // result is handed over: B3 and the rows, each held by the head, the
+  // binding's array and the host's copy of it, the right-hand sides still
+  // alive beside them.
+  const double solving = n * n + k * k + n * e;
+  const double handing = 3.0 * k * k + 4.0 * n * e + 12.0 * n;
+  return 8.0 * std::max(solving, handing) + bem_matrices_work_bytes(N);
+}
 
 BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                  MatrixView electrodes, ElectrodeValue value) {
@@ -83,6 +110,7 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                        "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
                            std::to_string(kMaxBemTriangles) + " fit one N x N system matrix");
   }
+  require_memory(N, surfaces[kSurfaces - 1].nTriangles, nE);
   check_head_surfaces(surfaces, kSurfaces);
   interruption_point();
 

@@ -38,7 +38,9 @@
 // degenerateSurface, notNested), badInput for an electrode that is not
 // finite or lies further from the outer surface than the surface's bounding
 // box is wide (a unit or frame mistake), tooLarge beyond 46,340 triangles
-// in all (N x N past the 32-bit LAPACK index range), singular for a system
+// in all (N x N past the 32-bit LAPACK index range) or when the call would
+// need more memory than the process may use (bem_head_peak_bytes against
+// available_memory, checked before anything large is made), singular for a system
 // matrix below 1e-12 reciprocal condition, interrupted; std::bad_alloc when
 // memory runs out.
 #pragma once
@@ -61,3 +63,10 @@ struct BemHead {
 
 BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                  MatrixView electrodes, ElectrodeValue value);
+
+// Bytes bem_head and a binding hold at their peak for N triangles in all, K
+// of them on the innermost surface, and nE electrodes: the larger of the
+// solve (A, B3 and the right-hand sides) and the hand-over of the result
+// (B3 and the electrode rows three times each: the head's, the binding's
+// array and the host's copy), plus bem_matrices_work_bytes(N).
+double bem_head_peak_bytes(long N, long K, long nE);

@@ -75,7 +75,10 @@
 %   @error badShape@ electrodes given as 3 x nE (one per column)
 %   @error badOption@ also an option name without its value
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
-%   @error tooLarge@ more than 46340 triangles in all
+%   @error tooLarge@ more than 46340 triangles in all, or more memory at
+%   @+@ the call's peak than the process may use (its address-space limit,
+%   @+@ cgroup limit or the machine's available memory), refused before the
+%   @+@ work starts; the message says how much it needs
 %   @error degenerateTriangle@
 %   @error notClosed@
 %   @error badOrientation@
