@@ -61,12 +61,11 @@ void find_degenerate_triangle(const HeadSurface& surface, int s, double headExte
     if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared ||
         longestSquared <= shortestEdge * shortestEdge) {
       problem(ErrorKind::degenerateTriangle,
-                     "triangle " + one_based(t) + " of " + name(s) + " (vertices " +
-                         one_based(corner[0]) + ", " + one_based(corner[1]) + ", " +
-                         one_based(corner[2]) + ") has zero area");
+              "triangle " + one_based(t) + " of " + name(s) + " (vertices " + one_based(corner[0]) +
+                  ", " + one_based(corner[1]) + ", " + one_based(corner[2]) + ") has zero area");
     }
   }
-  }
+}
 
 // Every edge of a closed, consistently oriented surface belongs to exactly
 // two triangles, which run it in opposite directions.
@@ -104,21 +103,20 @@ void find_edge_problem(const HeadSurface& surface, int s) {
       for (std::size_t k = first; k < last; ++k) {
         triangles += (k == first ? "" : ", ") + one_based(edges[k].triangle);
       }
-      problem(ErrorKind::notClosed,
-                     edgeText + " belongs to " + std::to_string(last - first) +
-                         (last - first == 1 ? " triangle (" : " triangles (") + triangles +
-                         "); on a closed surface every edge belongs to exactly two");
+      problem(ErrorKind::notClosed, edgeText + " belongs to " + std::to_string(last - first) +
+                                        (last - first == 1 ? " triangle (" : " triangles (") +
+                                        triangles +
+                                        "); on a closed surface every edge belongs to exactly two");
     }
     if (edges[first].forward == edges[first + 1].forward) {
       problem(ErrorKind::badOrientation,
-                     "triangles " + one_based(edges[first].triangle) + " and " +
-                         one_based(edges[first + 1].triangle) + " of " + name(s) +
-                         " are oriented in opposite senses (both run " + edgeText +
-                         " the same way)");
+              "triangles " + one_based(edges[first].triangle) + " and " +
+                  one_based(edges[first + 1].triangle) + " of " + name(s) +
+                  " are oriented in opposite senses (both run " + edgeText + " the same way)");
     }
     first = last;
   }
-  }
+}
 
 // Six times the enclosed volume (the divergence theorem over the
 // triangles), positive for an outward surface. Taking the corners relative
@@ -147,11 +145,11 @@ void find_volume_problem(const HeadSurface& surface, int s) {
   }
   if (volume6 < 0.0) {
     problem(ErrorKind::inwardSurface,
-                   "the triangles of " + name(s) +
-                       " face inward (their solid angles seen from inside sum to -4*pi, not "
-                       "4*pi); reverse the order of the corners of every triangle");
+            "the triangles of " + name(s) +
+                " face inward (their solid angles seen from inside sum to -4*pi, not "
+                "4*pi); reverse the order of the corners of every triangle");
   }
-  }
+}
 
 std::vector<bool> used_vertices(const HeadSurface& surface) {
   std::vector<bool> used(static_cast<std::size_t>(surface.nVertices), false);
@@ -159,10 +157,6 @@ std::vector<bool> used_vertices(const HeadSurface& surface) {
   return used;
 }
 
-// Surface s + 1 inside surface s: all its vertices inside, and no vertex of
-// surface s inside it. The thresholds sit halfway between the exact totals
-// 4*pi (inside) and 2*pi (on the surface), and between 2*pi and 0 (outside),
-// so rounding cannot tip them and touching counts as not nested.
 void find_self_intersection_problem(const HeadSurface& surface, int s) {
   int first = 0;
   int second = 0;
@@ -173,6 +167,10 @@ void find_self_intersection_problem(const HeadSurface& surface, int s) {
   }
 }
 
+// Surface s + 1 inside surface s: all its vertices inside, and no vertex of
+// surface s inside it. The thresholds sit halfway between the exact totals
+// 4*pi (inside) and 2*pi (on the surface), and between 2*pi and 0 (outside),
+// so rounding cannot tip them and touching counts as not nested.
 // `shownOuter` and `shownInner` are the surfaces as the caller gave them,
 // for the coordinates in the messages.
 void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s,
@@ -181,22 +179,44 @@ void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, in
   for (int v = 0; v < inner.nVertices; ++v) {
     if (innerUsed[v] && !(surface_solid_angle(inner.vertices[v], outer) > 3.0 * kPi)) {
       problem(ErrorKind::notNested,
-                     "vertex " + one_based(v) + " of " + name(s + 1) + " at " +
-                         point_text(shownInner.vertices[v]) + " is not inside " + name(s) +
-                         "; the surfaces go from the outermost to the innermost, each "
-                         "strictly inside the one before");
+              "vertex " + one_based(v) + " of " + name(s + 1) + " at " +
+                  point_text(shownInner.vertices[v]) + " is not inside " + name(s) +
+                  "; the surfaces go from the outermost to the innermost, each "
+                  "strictly inside the one before");
     }
   }
   const std::vector<bool> outerUsed = used_vertices(outer);
   for (int v = 0; v < outer.nVertices; ++v) {
     if (outerUsed[v] && !(surface_solid_angle(outer.vertices[v], inner) < kPi)) {
-      problem(ErrorKind::notNested,
-                     "vertex " + one_based(v) + " of " + name(s) + " at " +
-                         point_text(shownOuter.vertices[v]) + " is not outside " + name(s + 1) +
-                         ": the two surfaces cross or touch");
+      problem(ErrorKind::notNested, "vertex " + one_based(v) + " of " + name(s) + " at " +
+                                        point_text(shownOuter.vertices[v]) + " is not outside " +
+                                        name(s + 1) + ": the two surfaces cross or touch");
     }
   }
+}
+
+// Two surfaces can also cross with every vertex on its own side: an edge of
+// the inner one through a dent of the outer one. Seen as one surface, the
+// pair then has two triangles that pass through each other; each surface
+// alone has none by now, so such a pair takes one triangle from each.
+void find_crossing_problem(const HeadSurface& outer, const HeadSurface& inner, int s) {
+  std::vector<Point3> vertices(outer.vertices, outer.vertices + outer.nVertices);
+  vertices.insert(vertices.end(), inner.vertices, inner.vertices + inner.nVertices);
+  std::vector<int> triangles(outer.triangles, outer.triangles + 3 * outer.nTriangles);
+  for (int k = 0; k < 3 * inner.nTriangles; ++k) {
+    triangles.push_back(inner.triangles[k] + outer.nVertices);
   }
+  const HeadSurface both = {vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
+                            outer.nTriangles + inner.nTriangles};
+  int first = 0;
+  int second = 0;
+  if (find_self_intersection(both, &first, &second)) {
+    problem(ErrorKind::notNested, "triangle " + one_based(first) + " of " + name(s) +
+                                      " and triangle " + one_based(second - outer.nTriangles) +
+                                      " of " + name(s + 1) +
+                                      " pass through each other: the two surfaces cross");
+  }
+}
 
 }  // namespace
 
@@ -223,5 +243,6 @@ void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
   }
   for (int s = 0; s + 1 < nSurfaces; ++s) {
     find_nesting_problem(surfaces[s], surfaces[s + 1], s, given[s], given[s + 1]);
+    find_crossing_problem(surfaces[s], surfaces[s + 1], s);
   }
 }

@@ -19,8 +19,10 @@
 //                       rather than 4*pi (its enclosed volume is negative)
 //   degenerateSurface   a closed surface that encloses no volume
 //   notNested           a vertex of surface s + 1 not strictly inside surface
-//                       s, or a vertex of surface s inside surface s + 1 (the
-//                       surfaces cross)
+//                       s, or a vertex of surface s inside surface s + 1, or
+//                       a triangle of one passing through a triangle of the
+//                       other (the surfaces cross with every vertex on its
+//                       side, e.g. an edge through a dent)
 //
 // The checks see the head in a unit where its size is moderate
 // (head_scale.h), so a head gives the same diagnosis in metres, millimetres

@@ -87,7 +87,9 @@
 %   @error inwardSurface@ seen from inside, their solid angles sum to -4*pi;
 %   @+@ use Fk(:, [1 3 2])
 %   @error degenerateSurface@
-%   @error notNested@ surface k+1 not strictly inside surface k
+%   @error notNested@ surface k+1 not strictly inside surface k (a vertex
+%   @+@ on the wrong side, or two triangles of the two passing through each
+%   @+@ other)
 %   @error singular@
 %   @error interrupted@
 %   @error outOfMemory@ no room for the N x N system matrix

@@ -94,6 +94,36 @@ Head spheres(int levels) {
   return {{icosphere(levels, 1.0), icosphere(levels, 0.9), icosphere(levels, 0.8)}};
 }
 
+// A box whose top is a valley along y (its floor at z = 0.2, the top edges
+// at z = 1), and a pyramid capped by a rectangle at z = 0.5 that is narrow
+// in y: every corner of each lies on its own side of the other, yet the cap
+// passes above the valley's floor, out through the box. Triangles oriented
+// outward from a point both see whole.
+Head valley_crossing() {
+  TestMesh box = {{{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1},
+                   {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {0, -1, 0.2}, {0, 1, 0.2}},
+                  {0, 1, 2, 0, 2, 3, 1, 2, 6, 1, 6, 5, 0, 3, 7, 0, 7, 4, 0, 1, 5, 0, 5, 8,
+                   0, 8, 4, 3, 2, 6, 3, 6, 9, 3, 9, 7, 4, 8, 9, 4, 9, 7, 8, 5, 6, 8, 6, 9}};
+  TestMesh pyramid = {{{0.8, 0.3, 0.5}, {-0.8, 0.3, 0.5}, {-0.8, -0.3, 0.5}, {0.8, -0.3, 0.5},
+                       {0, 0, -0.8}},
+                      {0, 1, 2, 0, 2, 3, 4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}};
+  auto orient_outward = [](TestMesh& mesh, Point3 inside) {
+    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+      const Point3& a = mesh.vertices[mesh.triangles[t]];
+      const Point3& b = mesh.vertices[mesh.triangles[t + 1]];
+      const Point3& c = mesh.vertices[mesh.triangles[t + 2]];
+      const Point3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
+      const Point3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+      if (n.x * (a.x - inside.x) + n.y * (a.y - inside.y) + n.z * (a.z - inside.z) < 0) {
+        std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
+      }
+    }
+  };
+  orient_outward(box, {0, 0, -0.5});
+  orient_outward(pyramid, {0, 0, 0});
+  return {{icosphere(1, 3.0), box, pyramid}};
+}
+
 struct MeshCase {
   const char* what;
   void (*breakIt)(Head&);
@@ -170,6 +200,9 @@ const MeshCase kMeshCases[] = {
        v = {3 * v.x, 3 * v.y, 3 * v.z};
      },
      std::nullopt, ""},
+    {"surfaces crossing with every vertex on its side",
+     [](Head& h) { h = valley_crossing(); },
+     ErrorKind::notNested, "of surface 2 and triangle"},
     {"a triangle shrunk beside the head",
      [](Head& h) {
        // Two corners 1e-13 of the head's size apart: a triangle of sound
