@@ -22,43 +22,12 @@
 namespace {
 
 constexpr int kSurfaces = 3;
-// As bem_matrices: below this an inverse keeps fewer than about four
-// significant digits, and the mesh is at fault.
-constexpr double kMinReciprocalCondition = 1e-12;
 
 // A length for a message, to four digits.
 std::string short_number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", value);
   return text;
-}
-
-[[noreturn]] void singular(const char* which) {
-  throw EegscanError(ErrorKind::singular,
-                     std::string(which) +
-                         " is singular to working precision; check that the surfaces neither "
-                         "touch nor cross");
-}
-
-// LU factors of A in place, stoppable between column panels; false when A
-// is singular by the same test as invert_matrix (an exactly zero pivot, or
-// a reciprocal 1-norm condition estimate below the limit).
-bool factorise(std::vector<double>& A, int n, std::vector<int>& pivots) {
-  double norm = 0.0;
-  for (long j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (long i = 0; i < n; ++i) sum += std::fabs(A[i + j * static_cast<long>(n)]);
-    norm = std::max(norm, sum);
-  }
-  pivots.resize(static_cast<std::size_t>(n));
-  if (lu_factorise(A.data(), n, pivots.data()) != 0) return false;
-  int info = 0;
-  double reciprocalCondition = 0.0;
-  std::vector<double> work(static_cast<std::size_t>(4) * n);
-  std::vector<int> iwork(static_cast<std::size_t>(n));
-  dgecon_("1", &n, A.data(), &n, &norm, &reciprocalCondition, work.data(), iwork.data(), &info,
-          1);
-  return reciprocalCondition >= kMinReciprocalCondition;
 }
 
 // Refuses, before anything large is made, a head that would not fit in the
@@ -146,12 +115,12 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                       head.B3.data(), thread_count());
   interruption_point();
 
-  if (!(invert_matrix(head.B3.data(), static_cast<int>(K), kMinReciprocalCondition) >=
+  invert_head_matrix(head.B3.data(), static_cast<int>(K), "the matrix B3");
+  std::vector<int> pivots(static_cast<std::size_t>(N));
+  if (!(lu_factorise_with_condition(A.data(), static_cast<int>(N), pivots.data()) >=
         kMinReciprocalCondition)) {
-    singular("the matrix B3");
+    singular_head_matrix("the system matrix");
   }
-  std::vector<int> pivots;
-  if (!factorise(A, static_cast<int>(N), pivots)) singular("the system matrix");
   interruption_point();
 
   // W: the electrodes' weights over all N centroids (nonzero on surface 1

@@ -1,4 +1,4 @@
-// The BLAS and LAPACK entry points the BEM head code calls, as the Fortran
+// The BLAS and LAPACK entry points the BEM code calls, as the Fortran
 // libraries export them (Debian's OpenBLAS or the reference build, through
 // find_package(LAPACK)). Every size is a 32-bit int; the trailing size_t
 // arguments are the hidden lengths of the character arguments that
@@ -23,6 +23,13 @@ void dtrsm_(const char* side, const char* uplo, const char* transA, const char* 
             std::size_t transALength, std::size_t diagLength);
 void dgecon_(const char* norm, const int* n, const double* a, const int* lda, const double* anorm,
              double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
+void dtrmm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
+            const int* n, const double* alpha, const double* a, const int* lda, double* b,
+            const int* ldb, std::size_t sideLength, std::size_t uploLength,
+            std::size_t transALength, std::size_t diagLength);
+void dtrti2_(const char* uplo, const char* diag, const int* n, double* a, const int* lda, int* info,
+             std::size_t uploLength, std::size_t diagLength);
+void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy);
 }
 
 // C = alpha * A * B + beta * C on column-major matrices (no transposes).

@@ -1,5 +1,6 @@
 // In-place inverse of a dense square matrix: LU factorisation with partial
-// pivoting, a 1-norm condition estimate (LAPACK's dgecon), and the inverse
+// pivoting and a 1-norm condition estimate (lu_factorise_with_condition),
+// and the inverse
 // from the factors. The factorisation and the inverse run by blocks of
 // columns as LAPACK's dgetrf, dtrtri and dgetri do, on BLAS matrix products
 // (and dgetrf on each panel), so that a Ctrl-C is noticed between blocks: a
@@ -26,3 +27,16 @@
 #pragma once
 
 double invert_matrix(double* a, int n, double minReciprocalCondition);
+
+// The matrices of a BEM head: below this estimated reciprocal condition
+// number an inverse keeps fewer than about four significant digits, and the
+// mesh, not the arithmetic, is at fault.
+constexpr double kMinReciprocalCondition = 1e-12;
+
+// Throws EegscanError(singular) for the matrix `which` ("the matrix B3") of
+// a head, with the hint that its surfaces touch or cross.
+[[noreturn]] void singular_head_matrix(const char* which);
+
+// invert_matrix with kMinReciprocalCondition; singular_head_matrix(which)
+// below it.
+void invert_head_matrix(double* a, int n, const char* which);
