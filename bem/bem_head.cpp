@@ -9,12 +9,12 @@
 
 #include "bem/bem_matrices.h"
 #include "bem/bem_system_matrices.h"
-#include "bem/blas_routines.h"
 #include "bem/check_head_surfaces.h"
 #include "bem/invert_matrix.h"
 #include "bem/lu_factorise.h"
 #include "bem/place_electrodes.h"
 #include "common/available_memory.h"
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bem/blas_routines.h"
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/parallel_for.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bem/blas_routines.h"
 #include "bem/lu_factorise.h"
 #include "bem/multiply_in_pieces.h"
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 

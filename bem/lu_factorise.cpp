@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "bem/blas_routines.h"
 #include "bem/multiply_in_pieces.h"
+#include "common/blas_lapack.h"
 #include "common/interrupt.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "bem/blas_routines.h"
+#include "common/blas_lapack.h"
 #include "common/interrupt.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "bem/bem_head.h"
 #include "bem/bem_head_lead_field.h"
 #include "bem/bem_lead_field.h"
-#include "bem/blas_routines.h"
 #include "bem/conductivity_profile.h"
+#include "common/blas_lapack.h"
 #include "tests/bem/icosphere.h"
 
 namespace {

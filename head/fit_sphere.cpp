@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 
 namespace {
@@ -22,60 +22,27 @@ bool finite(const Point3& p) {
 
 double length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
-// Solves the n x n system A x = b (row-major A, n <= 4) by Gaussian
-// elimination with partial pivoting; false when A is singular.
-bool solve(int n, double A[16], double b[4], double x[4]) {
-  for (int k = 0; k < n; ++k) {
-    int pivot = k;
-    for (int i = k + 1; i < n; ++i) {
-      if (std::fabs(A[i * n + k]) > std::fabs(A[pivot * n + k])) pivot = i;
-    }
-    if (A[pivot * n + k] == 0.0) return false;
-    if (pivot != k) {
-      for (int j = 0; j < n; ++j) std::swap(A[k * n + j], A[pivot * n + j]);
-      std::swap(b[k], b[pivot]);
-    }
-    for (int i = k + 1; i < n; ++i) {
-      const double factor = A[i * n + k] / A[k * n + k];
-      for (int j = k; j < n; ++j) A[i * n + j] -= factor * A[k * n + j];
-      b[i] -= factor * b[k];
-    }
-  }
-  for (int k = n - 1; k >= 0; --k) {
-    double sum = b[k];
-    for (int j = k + 1; j < n; ++j) sum -= A[k * n + j] * x[j];
-    x[k] = sum / A[k * n + k];
-  }
-  return true;
+// Solves the symmetric n x n system A x = b (n <= 4) by LAPACK's LU with
+// partial pivoting (dgesv); false when a pivot is exactly zero. A is
+// overwritten by its factors.
+bool solve(int n, double A[16], const double b[4], double x[4]) {
+  const int one = 1;
+  int pivots[4];
+  int info = 0;
+  for (int k = 0; k < n; ++k) x[k] = b[k];
+  dgesv_(&n, &one, A, &n, pivots, x, &n, &info);
+  return info == 0;
 }
 
-// Eigenvalues of the symmetric 3 x 3 matrix S by Jacobi rotations.
-void symmetric_eigenvalues(double S[3][3], double values[3]) {
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    const double off = S[0][1] * S[0][1] + S[0][2] * S[0][2] + S[1][2] * S[1][2];
-    const double scale = S[0][0] * S[0][0] + S[1][1] * S[1][1] + S[2][2] * S[2][2];
-    if (off <= 1e-30 * scale || off == 0.0) break;
-    for (int p = 0; p < 2; ++p) {
-      for (int q = p + 1; q < 3; ++q) {
-        if (S[p][q] == 0.0) continue;
-        const double theta = (S[q][q] - S[p][p]) / (2.0 * S[p][q]);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0);
-        const double s = t * c;
-        for (int k = 0; k < 3; ++k) {
-          const double skp = S[k][p], skq = S[k][q];
-          S[k][p] = c * skp - s * skq;
-          S[k][q] = s * skp + c * skq;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double spk = S[p][k], sqk = S[q][k];
-          S[p][k] = c * spk - s * sqk;
-          S[q][k] = s * spk + c * sqk;
-        }
-      }
-    }
-  }
-  for (int k = 0; k < 3; ++k) values[k] = S[k][k];
+// The eigenvalues of the symmetric 3 x 3 matrix S (LAPACK's dsyev); S is
+// overwritten.
+void symmetric_eigenvalues(double S[9], double values[3]) {
+  const int n = 3;
+  const int lwork = 16;
+  double work[lwork];
+  int info = 0;
+  dsyev_("N", "U", &n, S, &n, values, work, &lwork, &info, 1, 1);
+  if (info != 0) values[0] = values[1] = values[2] = 0.0;  // treated as a plane below
 }
 
 // Sum of squared distances of the points u from the sphere (c, R).
@@ -193,13 +160,13 @@ SphereFit fit_sphere(const MatrixView& electrodes, const SphereFitOptions& optio
     }
     const double scale = std::sqrt(spread / static_cast<double>(n));
     std::vector<Point3> u(n);
-    double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    double S[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (long i = 0; i < n; ++i) {
       const double q[3] = {(electrodes(i, 0) - mean[0]) / scale, (electrodes(i, 1) - mean[1]) / scale,
                            (electrodes(i, 2) - mean[2]) / scale};
       u[i] = Point3{q[0], q[1], q[2]};
       for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) S[a][b] += q[a] * q[b];
+        for (int b = 0; b < 3; ++b) S[a + 3 * b] += q[a] * q[b];
       }
     }
     double eigenvalues[3] = {0, 0, 0};

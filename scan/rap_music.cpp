@@ -5,9 +5,9 @@
 #include <numeric>
 #include <string>
 
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "numeric/symmetric_eigen_of_view.h"
-#include "scan/blas_lapack.h"
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
 #include "scan/music_map.h"

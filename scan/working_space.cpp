@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
-#include "scan/blas_lapack.h"
 
 namespace {
 

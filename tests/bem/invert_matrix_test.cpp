@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "bem/invert_matrix.h"
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
-
-extern "C" {
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
-void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
-             const int* lwork, int* info);
-}
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "bem/blas_routines.h"
+#include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 
