@@ -1,15 +1,17 @@
 #include "common/available_memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
 #define EEGSCAN_HAS_RLIMIT 1
 #endif
+
+#include "common/cgroup_folders.h"
 
 namespace {
 
@@ -40,59 +42,20 @@ double proc_kilobytes(const char* path, const std::string& name) {
   return -1.0;
 }
 
-// The least limit-less-use over the folder of `path` below `root` and each
-// folder above it up to `root`.
-double least_headroom(const std::string& root, std::string path, const char* limitName,
-                      const char* usageName) {
-  double least = kUnlimited;
-  for (;;) {
-    const std::string folder = root + path;
-    const double limit = limit_file(folder + "/" + limitName);
-    if (limit < kUnlimited) {
-      const double usage = limit_file(folder + "/" + usageName);
-      const double headroom = usage < kUnlimited ? limit - usage : limit;
-      if (headroom < least) least = headroom > 0.0 ? headroom : 0.0;
-    }
-    if (path.empty() || path == "/") break;
-    const std::size_t slash = path.find_last_of('/');
-    path = slash == std::string::npos ? "" : path.substr(0, slash);
-  }
-  return least;
-}
-
 }  // namespace
 
-double cgroup_available_bytes(const std::string& procSelfCgroup, const std::string& cgroupRoot) {
+double cgroup_available_bytes(const std::string& root) {
   double least = kUnlimited;
-  std::istringstream lines(procSelfCgroup);
-  std::string line;
-  while (std::getline(lines, line)) {
-    // hierarchy-ID:controller-list:path
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const std::string path = line.substr(second + 1);
-    double headroom = kUnlimited;
-    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
-      // v2: mounted at the root itself, or beside v1 as "unified".
-      const bool pure = std::ifstream(cgroupRoot + "/cgroup.controllers").good();
-      headroom = least_headroom(pure ? cgroupRoot : cgroupRoot + "/unified", path, "memory.max",
-                                "memory.current");
-    } else {
-      std::istringstream names(controllers);
-      std::string controller;
-      while (std::getline(names, controller, ',')) {
-        if (controller != "memory") continue;
-        const std::string root = cgroupRoot + "/memory";
-        // Inside a container the path may name a folder of the host that
-        // is not visible here; then the mounted root is the cgroup itself.
-        const bool visible = std::ifstream(root + path + "/memory.limit_in_bytes").good();
-        headroom = least_headroom(root, visible ? path : "", "memory.limit_in_bytes",
-                                  "memory.usage_in_bytes");
-      }
+  for (const CgroupFolders& hierarchy : cgroup_folders("memory", root)) {
+    const char* limitName = hierarchy.v2 ? "/memory.max" : "/memory.limit_in_bytes";
+    const char* usageName = hierarchy.v2 ? "/memory.current" : "/memory.usage_in_bytes";
+    for (const std::string& folder : hierarchy.folders) {
+      const double limit = limit_file(folder + limitName);
+      if (!(limit < kUnlimited)) continue;
+      const double usage = limit_file(folder + usageName);
+      const double headroom = usage < kUnlimited ? limit - usage : limit;
+      least = std::min(least, std::max(headroom, 0.0));
     }
-    if (headroom < least) least = headroom;
   }
   return least;
 }
@@ -110,12 +73,7 @@ AvailableMemory available_memory() {
              "its address-space limit, ulimit -v");
   }
 #endif
-  std::ifstream cgroupFile("/proc/self/cgroup");
-  if (cgroupFile) {
-    std::stringstream text;
-    text << cgroupFile.rdbuf();
-    consider(cgroup_available_bytes(text.str(), "/sys/fs/cgroup"), "its cgroup's memory limit");
-  }
+  consider(cgroup_available_bytes(), "its cgroup's memory limit");
   const double machine = proc_kilobytes("/proc/meminfo", "MemAvailable:");
   if (machine >= 0.0) consider(machine, "the memory the machine has available");
   return result;

@@ -3,8 +3,9 @@
 //   - its address-space limit (getrlimit RLIMIT_AS, `ulimit -v`) less the
 //     address space it has mapped already (VmSize in /proc/self/status),
 //   - its cgroup's memory limit less the cgroup's use, on every level from
-//     the process's cgroup up to the root (v2: memory.max and
-//     memory.current; v1: memory.limit_in_bytes and memory.usage_in_bytes),
+//     the process's cgroup up to its hierarchy's mount point, wherever that
+//     is mounted (v2: memory.max and memory.current; v1:
+//     memory.limit_in_bytes and memory.usage_in_bytes),
 //   - the memory the machine has available (MemAvailable in /proc/meminfo).
 // A limit that cannot be read counts as no limit. On a system without
 // /proc every figure is unknown and the result is unlimited.
@@ -26,10 +27,10 @@ struct AvailableMemory {
 
 AvailableMemory available_memory();
 
-// The cgroup part alone, from the text of /proc/self/cgroup and the folder
-// where the cgroup file systems are mounted (normally /sys/fs/cgroup):
-// +infinity when no level sets a limit.
-double cgroup_available_bytes(const std::string& procSelfCgroup, const std::string& cgroupRoot);
+// The cgroup part alone: the least limit less use over the folders of
+// cgroup_folders("memory", root), +infinity when no level sets a limit.
+// `root` is put before every path read ("" on a live system).
+double cgroup_available_bytes(const std::string& root = "");
 
 // Bytes as a short text for messages: "512 MB", "5.7 GB".
 std::string bytes_text(double bytes);

@@ -3,11 +3,10 @@
 // make progress, and a short stall at the period's end costs less than
 // leaving half a core idle).
 //
-// Reads /proc/self/cgroup and /proc/self/mountinfo to find where the process's
-// groups are mounted, then cgroup v2's cpu.max ("quota period" or "max ...")
-// or cgroup v1's cpu.cfs_quota_us / cpu.cfs_period_us, in the process's own
-// group and every group above it up to the mount's root (a parent's quota
-// binds its children too); the smallest wins.
+// Reads cgroup v2's cpu.max ("quota period" or "max ...") or cgroup v1's
+// cpu.cfs_quota_us / cpu.cfs_period_us in the folders of cgroup_folders
+// ("cpu"): the process's own group and every group above it; the smallest
+// quota wins.
 //
 // Inputs:
 //   root  prefix put before every path read ("" on a live system; a test
