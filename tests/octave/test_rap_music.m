@@ -34,21 +34,7 @@ end
 for c = 1:rows(cases)
   [seed, nDipoles, dataReference, options, kind] = cases{c, :};
   f = recorded_fixture(seed, nDipoles, dataReference);
-  source = f.L;
-  if strcmp(kind, 'store')
-    source = fullfile(folder, sprintf('case%d.bin', c));
-    evalc('write_store_of(f.L, source)');
-  elseif strcmp(kind, 'sphere')
-    % The sphere fitted to the measured electrodes, not the simulation's.
-    source = sphere_head(f.electrodes);
-  elseif strcmp(kind, 'bem')
-    % Three icospheres of 1,280 triangles at the shells' radii about the
-    % sphere's centre; the data simulated with this head's own lead field.
-    [V, F] = icosphere(3, 1);
-    source = bem_head('quillet', f.centre + 0.09 * V, F, f.centre + 0.081 * V, F, ...
-                      f.centre + 0.072 * V, F, f.electrodes);
-    f.data = f.simulate(lead_field(source, f.position, 'Reference', 'none'), dataReference);
-  end
+  [source, f] = recorded_source(kind, f, dataReference, fullfile(folder, sprintf('case%d.bin', c)));
   what = sprintf('case %d (seed %d, %d dipoles, %s)', c, seed, nDipoles, kind);
 
   % music_scan takes no 'Method'.

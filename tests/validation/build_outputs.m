@@ -16,25 +16,17 @@ function build_outputs(outFile)
            6, 3, 'average', {'Method', 'trap', 'Reference', 1}, 'store';
            7, 3, 10, {'Reference', 10, 'NoiseCovariance', eye(64)}, 'sphere';
            1, 3, 'average', {}, 'bem'};
-  [V, F] = icosphere(3, 1);
   for c = 1:rows(cases)
     [seed, nDipoles, dataReference, options, kind] = cases{c, :};
     f = recorded_fixture(seed, nDipoles, dataReference);
-    source = f.L;
+    store = fullfile(folder, sprintf('case%d.bin', c));
+    [source, f] = recorded_source(kind, f, dataReference, store);
     if strcmp(kind, 'store')
-      source = fullfile(folder, sprintf('case%d.bin', c));
-      write_lead_field_store(source, f.L);
-      fid = fopen(source, 'r');
+      fid = fopen(store, 'r');
       outputs.(sprintf('store%d', c)) = fread(fid, Inf, 'uint8=>uint8');
       fclose(fid);
-    elseif strcmp(kind, 'sphere')
-      source = sphere_head(f.electrodes);
-      outputs.(sprintf('sphere%d', c)) = source;
-    elseif strcmp(kind, 'bem')
-      source = bem_head('quillet', f.centre + 0.09 * V, F, f.centre + 0.081 * V, F, ...
-                        f.centre + 0.072 * V, F, f.electrodes);
-      f.data = f.simulate(lead_field(source, f.position, 'Reference', 'none'), dataReference);
-      outputs.(sprintf('bem%d', c)) = source;
+    elseif ~strcmp(kind, 'matrix')
+      outputs.(sprintf('%s%d', kind, c)) = source;
     end
     scanOptions = options;
     at = find(strcmpi(scanOptions(1:2:end), 'Method'));
@@ -45,6 +37,7 @@ function build_outputs(outFile)
   end
 
   % The BEM matrices of three icospheres.
+  [V, F] = icosphere(3, 1);
   [B, B3] = bem_matrices('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F);
   outputs.bem_matrices = {B, B3};
   save('-binary', outFile, 'outputs');
