@@ -36,6 +36,13 @@
 %     explainedVariance  1 - |Y - A M|^2 / |Y|^2 of the referenced data Y by
 %                        all dipoles found (the same in every element)
 %
+%   Time and memory: the first step computes every grid point's lead field
+%   as music_scan does; later steps reuse those decompositions from memory
+%   when the grid's fit in 1 GB and a quarter of the memory the process may
+%   use (8*(3*nElectrodes + 12) bytes per point: 63 MB for 128 electrodes
+%   and 20,000 points, where 3 dipoles take about 1.15 times one
+%   music_scan); otherwise each step computes them again.
+%
 %   @error inputCount@ fewer than 4 inputs
 %   @error outputCount@ more than one output
 %   @error badShape@ grid not nPoints x 3; data not nElectrodes x nSamples;

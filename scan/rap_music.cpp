@@ -5,14 +5,20 @@
 #include <numeric>
 #include <string>
 
+#include "common/available_memory.h"
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "numeric/symmetric_eigen_of_view.h"
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
 #include "scan/music_map.h"
+#include "scan/remembering_lead_field_source.h"
 
 namespace {
+
+// At most this much memory holds the decompositions RAP-MUSIC's later
+// passes reuse (a 128-electrode grid of 20,000 points takes 63 MB).
+constexpr double kRememberedBytes = 1 << 30;
 
 // Scratch of one thread for the per-point correlation.
 struct RapWork {
@@ -181,6 +187,12 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   std::vector<double> referenced(static_cast<std::size_t>(nElectrodes) * 3);
   std::vector<double> workingLeadFields;  // dimension x nDipoles
 
+  // Every pass after the first reads the first pass's decompositions from
+  // memory, when they fit in a modest share of what the process may use.
+  const double budget =
+      nSources > 1 ? std::min(kRememberedBytes, available_memory().bytes / 4.0) : 0.0;
+  RememberingLeadFieldSource passes(source, dimension, budget);
+
   for (int step = 0; step < nSources; ++step) {
     int kept = 0;
     const int keep = truncated ? nSignal - step : nSignal;
@@ -188,11 +200,12 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
         projected_basis(Us, nSignal, Ao, nFound, dimension, std::max(keep, 1), &kept);
     std::fill(correlation.begin(), correlation.end(), -1.0);
     for_each_point(
-        source, dimension, [&] { return RapWork(kept, nFound); },
+        passes, dimension, [&] { return RapWork(kept, nFound); },
         [&](RapWork& work, long p, PointDecomposition& d) {
           correlation[p] = point_correlation(d, basis.data(), kept, Ao.data(), nFound, dimension,
                                              work, &orientation[3 * p]);
         });
+    passes.pass_complete();
     long best = -1;
     for (long p = 0; p < nPoints; ++p) {
       if (correlation[p] == correlation[p] && (best < 0 || correlation[p] > correlation[best])) best = p;

@@ -27,7 +27,11 @@
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP
 // Outputs: the dipoles in the order found. All cores for the grid passes,
-//   Ctrl-C between blocks; throws EegscanError.
+//   Ctrl-C between blocks; throws EegscanError. Passes after the first read
+//   the first pass's decompositions from memory when the whole grid's fit
+//   in 1 GB and a quarter of the memory the process may use (8 (3
+//   dimension + 12) bytes per point); otherwise every pass computes them
+//   anew, block by block.
 #pragma once
 
 #include <vector>
