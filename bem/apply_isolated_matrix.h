@@ -1,6 +1,6 @@
 // The isolated-problem potential of the innermost surface for the three
 // dipole directions at once:
-//   v[3i + c] = sum over j = 0 .. K-1 of (g[3j + c] * B3[i + j K]) * f
+//   v[3i + c] = sum over j = 0 .. K-1 of (g[3j + c] * B3(i, j)) * f
 // each sum started at 0.0 and taken in increasing j, the factor f applied to
 // every product before it is added (bem_lead_field fixes that order).
 //
@@ -11,15 +11,13 @@
 //
 // Inputs:
 //   g   3 * K doubles, one (x, y, z) triple per innermost triangle
-//   B3  K x K doubles, column-major
-//   K   order of B3 (>= 0)
+//   B3  K x K view (any leading dimension), K >= 0
 //   f   factor applied to every product
 // Outputs:
 //   v   3 * K doubles, one triple per row of B3
 // Threading: the calling thread only.
 #pragma once
 
-#include <cstddef>
+#include "common/matrix_view.h"
 
-void apply_isolated_matrix(const double* g, const double* B3, std::ptrdiff_t K, double f,
-                           double* v);
+void apply_isolated_matrix(const double* g, const MatrixView& B3, double f, double* v);

@@ -1,6 +1,7 @@
 #include "bem/apply_transfer_rows.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "common/simd.h"
@@ -40,9 +41,10 @@ void sensor_panel(const double* g, const double* B, std::ptrdiff_t bRows, const 
 
 }  // namespace
 
-void apply_transfer_rows(const double* g, const double* B, std::ptrdiff_t bRows,
-                         std::ptrdiff_t N, const int* rows, int nSensors, double* W) {
+void apply_transfer_rows(const double* g, const MatrixView& B, const int* rows, int nSensors,
+                         const MutableMatrixView& W) {
   if (nSensors <= 0) return;
+  const std::ptrdiff_t N = B.columns;
   // Sensors padded to whole lane groups with the first sensor's row; the
   // padding's sums are dropped.
   const std::ptrdiff_t padded = (nSensors + kLanes - 1) / kLanes * kLanes;
@@ -52,10 +54,10 @@ void apply_transfer_rows(const double* g, const double* B, std::ptrdiff_t bRows,
   for (std::ptrdiff_t j0 = 0; j0 < N; j0 += kPanelColumns) {
     const std::ptrdiff_t j1 = std::min(N, j0 + kPanelColumns);
     for (std::ptrdiff_t s0 = 0; s0 < padded; s0 += kLanes) {
-      sensor_panel(g, B, bRows, laneRows.data(), s0, j0, j1, sums.data(), padded);
+      sensor_panel(g, B.data, B.leadingDimension, laneRows.data(), s0, j0, j1, sums.data(), padded);
     }
   }
   for (int i = 0; i < nSensors; ++i) {
-    for (int c = 0; c < 3; ++c) W[3 * i + c] = sums[c * padded + i];
+    for (int c = 0; c < 3; ++c) W(c, i) = sums[c * padded + i];
   }
 }

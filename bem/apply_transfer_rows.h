@@ -1,6 +1,6 @@
 // Chosen rows of the transfer matrix B applied to the right-hand side, for
 // the three dipole directions at once:
-//   W[3i + c] = sum over j = 0 .. N-1 of g[3j + c] * B[rows[i] + j bRows]
+//   W(c, i) = sum over j = 0 .. N-1 of g[3j + c] * B(rows[i], j)
 // each sum started at 0.0 and taken in increasing j.
 //
 // The sensors sit in SIMD lanes (common/simd.h) and B is read column by
@@ -10,17 +10,15 @@
 //
 // Inputs:
 //   g         3 * N doubles, one (x, y, z) triple per triangle
-//   B         column-major, bRows rows and at least N columns
-//   bRows     leading dimension of B
-//   N         columns used (>= 0)
-//   rows      nSensors 0-based row numbers, each in 0 .. bRows - 1
+//   B         view of N columns (any leading dimension)
+//   rows      nSensors 0-based row numbers, each in 0 .. B.rows - 1
 //   nSensors  number of sensors (>= 0)
 // Outputs:
-//   W         3 * nSensors doubles, one triple per sensor
+//   W         3 x nSensors view, one column per sensor
 // Threading: the calling thread only.
 #pragma once
 
-#include <cstddef>
+#include "common/matrix_view.h"
 
-void apply_transfer_rows(const double* g, const double* B, std::ptrdiff_t bRows,
-                         std::ptrdiff_t N, const int* rows, int nSensors, double* W);
+void apply_transfer_rows(const double* g, const MatrixView& B, const int* rows, int nSensors,
+                         const MutableMatrixView& W);

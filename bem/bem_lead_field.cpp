@@ -8,13 +8,15 @@
 #include "bem/infinite_medium_potential.h"
 
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
-                    int nSurfaces, const int* triangleCounts, const double* B, long bRows,
-                    const double* B3, double* W, const double* conductivityProfile) {
+                    int nSurfaces, const int* triangleCounts, const MatrixView& B,
+                    const MatrixView& B3, const MutableMatrixView& W,
+                    const double* conductivityProfile) {
   const double* sigma = conductivityProfile;
   const int n = nSurfaces;
 
-  // Sizes and offsets are 64-bit: N, K*K and row + column * bRows can pass
-  // the int range on large models even when every count fits an int.
+  // Sizes and offsets are 64-bit: N, K*K and row + column * leading
+  // dimension can pass the int range on large models even when every count
+  // fits an int.
   std::ptrdiff_t N = 0;
   for (int s = 0; s < n; ++s) N += triangleCounts[s];
   const std::ptrdiff_t K = triangleCounts[n - 1];
@@ -44,7 +46,7 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
   // the sum, which fixes the rounding of every term.
   const double S = sigma[n - 1] + sigma[n];
   const double f = S / sigma[n];
-  apply_isolated_matrix(g.data() + 3 * M, B3, K, f, v.data());
+  apply_isolated_matrix(g.data() + 3 * M, B3.rows_from(0, K).columns_from(0, K), f, v.data());
 
   // Correction of the innermost surface; every v is computed above from the
   // uncorrected values, so the correction can overwrite g in place.
@@ -60,5 +62,5 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
 
   // Sensors: the selected rows of B applied to g, summed in increasing
   // column order.
-  apply_transfer_rows(g.data(), B, bRows, N, sensorRows, nSensors, W);
+  apply_transfer_rows(g.data(), B.columns_from(0, N), sensorRows, nSensors, W);
 }

@@ -18,17 +18,17 @@
 //   nSurfaces            number of surfaces (3 for the head model)
 //   triangleCounts       nSurfaces counts (>= 0), outermost first; a zero
 //                        count keeps its surface's place in the profile
-//   B                    transfer matrix, column-major, bRows rows and at
-//                        least N columns; column j belongs to triangle j
-//   bRows                leading dimension of B
-//   B3                   K x K isolated-problem matrix of the innermost
-//                        surface, column-major, K = triangleCounts[nSurfaces-1]
+//   B                    transfer matrix, a view of at least N columns
+//                        (any leading dimension); column j belongs to
+//                        triangle j
+//   B3                   K x K view, the isolated-problem matrix of the
+//                        innermost surface, K = triangleCounts[nSurfaces-1]
 //   conductivityProfile  nSurfaces+1 conductivities, exterior first
 //                        (see conductivity_profile.h)
 // Outputs:
-//   W  3*nSensors doubles: W[3*i + c] is the potential at sensor i for a unit
-//      dipole along axis c (0 = x, 1 = y, 2 = z), i.e. a 3 x nSensors
-//      column-major matrix. Not written when nSensors = 0; all 0.0 when N = 0.
+//   W  3 x nSensors view: W(c, i) is the potential at sensor i for a unit
+//      dipole along axis c (0 = x, 1 = y, 2 = z). Not written when
+//      nSensors = 0; all 0.0 when N = 0.
 //
 // A dipole exactly on a centroid makes that triangle's values NaN, and the
 // NaN reaches every element of W. Inputs are not checked; the caller keeps
@@ -36,8 +36,10 @@
 // triples) cannot be obtained.
 #pragma once
 
+#include "common/matrix_view.h"
 #include "common/point3.h"
 
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
-                    int nSurfaces, const int* triangleCounts, const double* B, long bRows,
-                    const double* B3, double* W, const double* conductivityProfile);
+                    int nSurfaces, const int* triangleCounts, const MatrixView& B,
+                    const MatrixView& B3, const MutableMatrixView& W,
+                    const double* conductivityProfile);

@@ -155,8 +155,10 @@ void BM_BemLeadFieldPerPoint(benchmark::State& state) {
   for (auto _ : state) {
     for (long p = 0; p < n; ++p) {
       const Point3 r = {f.points[p], f.points[p + kPoints], f.points[p + 2 * kPoints]};
+      const long K = f.model.triangleCounts[2];
       bem_lead_field(r, rows.data(), kElectrodes, f.cog.data(), 3, f.model.triangleCounts,
-                     f.head.electrodeRows.data(), kElectrodes, f.head.B3.data(), W.data(),
+                     {f.head.electrodeRows.data(), kElectrodes, N, kElectrodes},
+                     matrix_view(f.head.B3.data(), K, K), matrix_view(W.data(), 3, kElectrodes),
                      quillet_conductivity_profile);
     }
     benchmark::DoNotOptimize(W.data());

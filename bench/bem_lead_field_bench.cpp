@@ -53,8 +53,9 @@ void BM_quillet(benchmark::State& state) {
                                w.B.data(), w.N, w.B3.data(), W.data(),
                                quillet_conductivity_profile);
     } else {
-      bem_lead_field(r, w.sensorRows.data(), w.nSensors, w.CoG.data(), 3, w.counts, w.B.data(),
-                     w.N, w.B3.data(), W.data(), quillet_conductivity_profile);
+      bem_lead_field(r, w.sensorRows.data(), w.nSensors, w.CoG.data(), 3, w.counts,
+                     matrix_view(w.B.data(), w.N, w.N), matrix_view(w.B3.data(), w.counts[2], w.counts[2]),
+                     matrix_view(W.data(), 3, w.nSensors), quillet_conductivity_profile);
     }
     benchmark::DoNotOptimize(W.data());
   }

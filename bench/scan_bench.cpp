@@ -140,8 +140,9 @@ void BM_quillet(benchmark::State& state) {
   std::vector<double> W(3 * nSensors);
   const Point3 r{0.01, 0.02, 0.03};
   for (auto _ : state) {
-    bem_lead_field(r, sensorRows.data(), nSensors, CoG.data(), 3, counts.data(), B.data(), N,
-                   B3.data(), W.data(), quillet_conductivity_profile);
+    bem_lead_field(r, sensorRows.data(), nSensors, CoG.data(), 3, counts.data(),
+                   matrix_view(B.data(), N, N), matrix_view(B3.data(), perSurface, perSurface),
+                   matrix_view(W.data(), 3, nSensors), quillet_conductivity_profile);
     benchmark::DoNotOptimize(W.data());
   }
 }

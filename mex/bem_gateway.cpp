@@ -121,12 +121,13 @@ void mexFunction(int /*nlhs*/, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     const double* rValues = mxGetPr(rArg);
     const Point3 r = {rValues[0], rValues[1], rValues[2]};
-    const Point3* CoG = reinterpret_cast<const Point3*>(mxGetPr(cogArg));
+    const Point3* CoG = points_of_columns(static_cast<const double*>(mxGetPr(cogArg)));
 
     mxArray* W = mxCreateDoubleMatrix(3, nSensors, mxREAL);
     bem_lead_field(r, sensorRows.data(), static_cast<int>(nSensors), CoG, kSurfaces,
-                   triangleCounts, mxGetPr(bArg), bRows, mxGetPr(b3Arg), mxGetPr(W),
-                   EEGSCAN_BEM_PROFILE);
+                   triangleCounts, {mxGetPr(bArg), bRows, N, bRows},
+                   matrix_view(static_cast<const double*>(mxGetPr(b3Arg)), K, K),
+                   matrix_view(mxGetPr(W), 3, static_cast<long>(nSensors)), EEGSCAN_BEM_PROFILE);
     plhs[0] = W;
   });
 }

@@ -17,6 +17,7 @@
 #include "bem/conductivity_profile.h"
 #include "bem/head_surface.h"
 #include "common/available_memory.h"
+#include "common/matrix_view.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
 #include "mex/mesh_arguments.h"
@@ -77,7 +78,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mxArray* B3 = mxCreateDoubleMatrix(K, K, mxREAL);
     mxArray* CoG = mxCreateDoubleMatrix(3, N, mxREAL);
     mxArray* Triangles = mxCreateDoubleMatrix(1, kSurfaces, mxREAL);
-    bem_matrices(profile, surfaces, kSurfaces, reinterpret_cast<Point3*>(mxGetPr(CoG)),
+    bem_matrices(profile, surfaces, kSurfaces, points_of_columns(mxGetPr(CoG)),
                  mxGetPr(B), mxGetPr(B3), 0);
     for (int s = 0; s < kSurfaces; ++s) mxGetPr(Triangles)[s] = surfaces[s].nTriangles;
 

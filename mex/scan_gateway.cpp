@@ -110,14 +110,14 @@ void read_sites(const mxArray* sIndex, const mxArray* CoG, ScanInputs& in) {
     }
     in.siteIndex[k] = static_cast<int>(site);
   }
-  in.CoG = reinterpret_cast<const Point3*>(mxGetPr(CoG));
+  in.CoG = points_of_columns(static_cast<const double*>(mxGetPr(CoG)));
 }
 
 void read_grid(const mxArray* R, ScanInputs& in) {
   const std::size_t nPoints = mxGetNumberOfElements(R) / 3;
   if (nPoints > static_cast<std::size_t>(LONG_MAX / 2)) bad_input("R holds too many points");
   in.nPoints = static_cast<long>(nPoints);
-  in.R = reinterpret_cast<const Point3*>(mxGetPr(R));
+  in.R = points_of_columns(static_cast<const double*>(mxGetPr(R)));
 }
 
 // v is read in place, column by column with the sensor running fastest: row

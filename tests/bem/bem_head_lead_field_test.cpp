@@ -126,7 +126,10 @@ TEST(BemHeadLeadField, AgreesWithBemLeadFieldPointByPoint) {
     for (long p = 0; p < c.nPoints; ++p) {
       const Point3 r = {points[p], points[p + c.nPoints], points[p + 2 * c.nPoints]};
       bem_lead_field(r, sensorRows.data(), static_cast<int>(c.nElectrodes), m.CoG.data(), 3,
-                     m.triangleCounts, m.B.data(), m.N, m.B3.data(), W.data(), c.profile);
+                     m.triangleCounts, matrix_view(m.B.data(), m.N, m.N),
+                     matrix_view(m.B3.data(), m.triangleCounts[2], m.triangleCounts[2]),
+                     matrix_view(W.data(), 3, c.nElectrodes),
+                     c.profile);
       double largest = 0.0, difference = 0.0;
       for (long i = 0; i < c.nElectrodes; ++i) {
         for (int a = 0; a < 3; ++a) {

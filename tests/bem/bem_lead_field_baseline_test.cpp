@@ -68,8 +68,9 @@ TEST(BemLeadFieldBaseline, SameBitsAsTheSerialReading) {
 
         std::vector<double> fast(3 * shape.nSensors, 7.0), serial(3 * shape.nSensors, 7.0);
         if (bRows == 0) continue;  // no row to name
-        bem_lead_field(r, rows.data(), shape.nSensors, CoG.data(), 3, shape.counts, B.data(),
-                       bRows, B3.data(), fast.data(), profile);
+        bem_lead_field(r, rows.data(), shape.nSensors, CoG.data(), 3, shape.counts,
+                       {B.data(), bRows, N, bRows}, matrix_view(B3.data(), K, K),
+                       matrix_view(fast.data(), 3, shape.nSensors), profile);
         baseline::bem_lead_field(r, rows.data(), shape.nSensors, CoG.data(), 3, shape.counts,
                                  B.data(), bRows, B3.data(), serial.data(), profile);
         EXPECT_TRUE(same_bits(fast, serial))

@@ -89,10 +89,21 @@ const LeadFieldCase kCases[] = {
 // Test names and failure messages show the case's name, not its bytes.
 void PrintTo(const LeadFieldCase& c, std::ostream* out) { *out << c.name; }
 
+// B (bRows x N) and B3 (K x K) of a case as views.
+MatrixView b_view(const LeadFieldCase& c) {
+  return {c.B.data(), c.bRows, static_cast<long>(c.B.size()) / c.bRows, c.bRows};
+}
+MatrixView b3_view(const LeadFieldCase& c) {
+  const long K = c.triangleCounts[2];
+  return matrix_view(c.B3.data(), K, K);
+}
+
 std::vector<double> run(const LeadFieldCase& c, double fill) {
-  std::vector<double> W(3 * c.sensorRows.size(), fill);
-  bem_lead_field(c.r, c.sensorRows.data(), static_cast<int>(c.sensorRows.size()), c.CoG.data(), 3,
-                 c.triangleCounts.data(), c.B.data(), c.bRows, c.B3.data(), W.data(), c.profile);
+  const long nSensors = static_cast<long>(c.sensorRows.size());
+  std::vector<double> W(3 * nSensors, fill);
+  bem_lead_field(c.r, c.sensorRows.data(), static_cast<int>(nSensors), c.CoG.data(), 3,
+                 c.triangleCounts.data(), b_view(c), b3_view(c), matrix_view(W.data(), 3, nSensors),
+                 c.profile);
   return W;
 }
 
@@ -148,8 +159,8 @@ TEST(BemLeadField, NoSensorsWritesNothing) {
   LeadFieldCase c = kCases[0];
   c.sensorRows.clear();
   double sentinel = 7.0;
-  bem_lead_field(c.r, nullptr, 0, c.CoG.data(), 3, c.triangleCounts.data(), c.B.data(), c.bRows,
-                 c.B3.data(), &sentinel, c.profile);
+  bem_lead_field(c.r, nullptr, 0, c.CoG.data(), 3, c.triangleCounts.data(), b_view(c), b3_view(c),
+                 matrix_view(&sentinel, 3, 0), c.profile);
   EXPECT_EQ(sentinel, 7.0);
 }
 

@@ -381,8 +381,9 @@ TEST(BemMatrices, CentredDipoleMatchesTheLayeredSphere) {
                                 norveth_conductivity_profile}) {
     const Matrices mats = build(head, profile, 0);
     std::vector<double> W(3 * m);
-    bem_lead_field({0, 0, 0}, sensors.data(), m, mats.CoG.data(), 3, counts, mats.B.data(),
-                   3 * m, mats.B3.data(), W.data(), profile);
+    bem_lead_field({0, 0, 0}, sensors.data(), m, mats.CoG.data(), 3, counts,
+                   matrix_view(mats.B.data(), 3 * m, 3 * m), matrix_view(mats.B3.data(), m, m),
+                   matrix_view(W.data(), 3, m), profile);
     const double T = degree_one_transfer(profile, radii);
     // Both average-referenced; compared by the relative difference measure
     // and the magnitude ratio.
