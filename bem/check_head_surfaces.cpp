@@ -9,6 +9,8 @@
 #include "bem/find_self_intersection.h"
 #include "bem/head_scale.h"
 #include "bem/surface_solid_angle.h"
+#include "common/interrupt.h"
+#include "common/parallel_for.h"
 
 namespace {
 
@@ -157,6 +159,26 @@ std::vector<bool> used_vertices(const HeadSurface& surface) {
   return used;
 }
 
+// The first vertex used by a triangle of `points` whose solid angle seen
+// from `surface` does not pass `test`, or -1. The solid angles are computed
+// on every core (each costs a pass over the surface's triangles), with
+// Ctrl-C noticed between ranges of vertices; the answer does not depend on
+// the number of threads.
+template <class Test>
+int first_vertex_failing(const HeadSurface& points, const HeadSurface& surface, Test&& test) {
+  const std::vector<bool> used = used_vertices(points);
+  std::vector<char> failed(static_cast<std::size_t>(points.nVertices), 0);
+  parallel_for(points.nVertices, 64, [&](long begin, long end) {
+    for (long v = begin; v < end; ++v) {
+      failed[v] = used[v] && !test(surface_solid_angle(points.vertices[v], surface));
+    }
+  });
+  for (int v = 0; v < points.nVertices; ++v) {
+    if (failed[v]) return v;
+  }
+  return -1;
+}
+
 void find_self_intersection_problem(const HeadSurface& surface, int s) {
   int first = 0;
   int second = 0;
@@ -175,23 +197,21 @@ void find_self_intersection_problem(const HeadSurface& surface, int s) {
 // for the coordinates in the messages.
 void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s,
                           const HeadSurface& shownOuter, const HeadSurface& shownInner) {
-  const std::vector<bool> innerUsed = used_vertices(inner);
-  for (int v = 0; v < inner.nVertices; ++v) {
-    if (innerUsed[v] && !(surface_solid_angle(inner.vertices[v], outer) > 3.0 * kPi)) {
-      problem(ErrorKind::notNested,
-              "vertex " + one_based(v) + " of " + name(s + 1) + " at " +
-                  point_text(shownInner.vertices[v]) + " is not inside " + name(s) +
-                  "; the surfaces go from the outermost to the innermost, each "
-                  "strictly inside the one before");
-    }
+  const int notInside =
+      first_vertex_failing(inner, outer, [](double angle) { return angle > 3.0 * kPi; });
+  if (notInside >= 0) {
+    problem(ErrorKind::notNested,
+            "vertex " + one_based(notInside) + " of " + name(s + 1) + " at " +
+                point_text(shownInner.vertices[notInside]) + " is not inside " + name(s) +
+                "; the surfaces go from the outermost to the innermost, each strictly inside "
+                "the one before");
   }
-  const std::vector<bool> outerUsed = used_vertices(outer);
-  for (int v = 0; v < outer.nVertices; ++v) {
-    if (outerUsed[v] && !(surface_solid_angle(outer.vertices[v], inner) < kPi)) {
-      problem(ErrorKind::notNested, "vertex " + one_based(v) + " of " + name(s) + " at " +
-                                        point_text(shownOuter.vertices[v]) + " is not outside " +
-                                        name(s + 1) + ": the two surfaces cross or touch");
-    }
+  const int notOutside = first_vertex_failing(outer, inner, [](double angle) { return angle < kPi; });
+  if (notOutside >= 0) {
+    problem(ErrorKind::notNested,
+            "vertex " + one_based(notOutside) + " of " + name(s) + " at " +
+                point_text(shownOuter.vertices[notOutside]) + " is not outside " + name(s + 1) +
+                ": the two surfaces cross or touch");
   }
 }
 
@@ -232,6 +252,7 @@ void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
   }
   const double extent = head_extent(surfaces, nSurfaces);
   for (int s = 0; s < nSurfaces; ++s) {
+    interruption_point();
     const HeadSurface& surface = surfaces[s];
     if (surface.nTriangles == 0) problem(ErrorKind::notClosed, name(s) + " has no triangles");
     find_degenerate_triangle(surface, s, extent);

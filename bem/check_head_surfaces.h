@@ -28,6 +28,12 @@
 // (head_scale.h), so a head gives the same diagnosis in metres, millimetres
 // or any unit; messages quote the coordinates as given.
 //
+// The nesting test (a solid angle per vertex, each a pass over the other
+// surface's triangles: most of the time the checks take) runs on every
+// core; the calling thread calls interruption_point() between surfaces and
+// between ranges of vertices, so a Ctrl-C ends the checks with
+// EegscanError(interrupted) within a fraction of a second.
+//
 // Inputs:
 //   surfaces   nSurfaces surfaces, outermost first; every vertex number must
 //              lie in 0 .. nVertices - 1 (not checked here)

@@ -17,6 +17,7 @@
 #include "bem/invert_matrix.h"
 #include "bem/surface_solid_angle.h"
 #include "bem/triangle_solid_angle.h"
+#include "common/interrupt.h"
 #include "tests/bem/icosphere.h"
 
 namespace {
@@ -237,6 +238,21 @@ TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblemAtEveryScale) {
           << c.what << " at scale " << factor << ": " << found.message;
     }
   }
+}
+
+// The nesting test takes most of the checks' time: Ctrl-C is asked for
+// while it runs, not only between surfaces.
+TEST(CheckHeadSurfaces, AsksForCtrlCDuringTheNestingTest) {
+  static int polls;
+  polls = 0;
+  const InterruptPoll previous = set_interrupt_poll([] {
+    ++polls;
+    return false;
+  });
+  clear_stop_request();
+  EXPECT_FALSE(spheres(3).check().kind);
+  set_interrupt_poll(previous);
+  EXPECT_GT(polls, 3 + 4);  // more than once per surface and per nesting pass
 }
 
 // --- Inverse ------------------------------------------------------------
