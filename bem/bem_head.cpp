@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bem/bem_matrices.h"
@@ -109,15 +110,18 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   }
 
   std::vector<Point3> centroids(static_cast<std::size_t>(N));
-  std::vector<double> A(static_cast<std::size_t>(N * N));
+  // Every element of A is written by bem_system_matrices: not zeroed first,
+  // which would take a pass over 1.9 GB at N = 15,360 without a check for
+  // Ctrl-C.
+  std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
   head.B3.resize(static_cast<std::size_t>(K * K));
-  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(), A.data(),
+  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(), A.get(),
                       head.B3.data(), thread_count());
   interruption_point();
 
   invert_head_matrix(head.B3.data(), static_cast<int>(K), "the matrix B3");
   std::vector<int> pivots(static_cast<std::size_t>(N));
-  if (!(lu_factorise_with_condition(A.data(), static_cast<int>(N), pivots.data()) >=
+  if (!(lu_factorise_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
         kMinReciprocalCondition)) {
     singular_head_matrix("the system matrix");
   }
@@ -133,9 +137,9 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
     const int n = static_cast<int>(N);
     const int nrhs = static_cast<int>(nE);
     int info = 0;
-    dgetrs_("T", &n, &nrhs, A.data(), &n, pivots.data(), X.data(), &n, &info, 1);
+    dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
   }
-  std::vector<double>().swap(A);
+  A.reset();
 
   head.electrodeRows.resize(static_cast<std::size_t>(nE * N));
   for (long j = 0; j < N; ++j) {

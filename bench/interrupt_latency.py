@@ -2,7 +2,8 @@
 """Seconds from Ctrl-C to the error, for each long function, in an
 interactive octave-cli in a pseudo-terminal (as a user at a terminal).
 
-Usage: bench/interrupt_latency.py [mex folder, default build/mex]
+Usage: bench/interrupt_latency.py [mex folder, default build/mex] [function ...]
+(the functions to measure; default all)
 
 Scans of 150,000 points at 128 sensors (many seconds each; the store for
 sardovan, 475 MB, is written first in a temporary folder) and bem_matrices
@@ -19,6 +20,7 @@ import types
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 mex = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(root, "build", "mex")
+chosen = set(sys.argv[2:])
 # The terminal session of the interrupt test, which reads its folders from
 # the command line when loaded.
 sys.argv = [sys.argv[0], mex, os.path.join(root, "tests", "octave")]
@@ -33,9 +35,11 @@ CASES = [
     ("karvelo", "evalc('karvelo" + SCAN % "other" + "')", [1.0]),
     ("oblindra", "evalc('oblindra" + SCAN % "other" + "')", [1.0]),
     ("sardovan", "sardovan" + SCAN % "store", [1.0]),
-    ("bem_matrices", "bem_matrices('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3})", [2.0, 20.0, 60.0]),
+    # 0.3 s into bem_matrices (and bem_head) the mesh checks are running.
+    ("bem_matrices", "bem_matrices('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3})",
+     [0.3, 1.0, 2.0, 20.0, 60.0]),
     ("bem_head", "bem_head('quillet', V{1}, F{1}, V{2}, F{2}, V{3}, F{3}, 1.05 * V{1}(1:64, :))",
-     [2.0, 20.0, 60.0]),
+     [0.3, 1.0, 2.0, 20.0, 60.0]),
     ("music_scan", "music_scan(head, big', f.v)", [1.0]),
     ("rap_music", "rap_music(head, big', f.v, 2)", [1.0, 6.0]),
 ]
@@ -56,6 +60,8 @@ def main():
         print("karvelo of 150,000 points uninterrupted: %s s" % ready.group(1).decode())
         print("%-13s %15s %22s" % ("function", "Ctrl-C at (s)", "stopped after (s)"))
         for name, call, delays in CASES:
+            if chosen and name not in chosen:
+                continue
             for delay in delays:
                 session.send(mark("GO") + " try, " + call + "; " + mark("DONE") + " catch e, " +
                              mark("CAUGHT", "e.identifier") + " end")

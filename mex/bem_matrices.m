@@ -79,8 +79,8 @@
 %   @error singular@
 %   @error outOfMemory@ memory ran out all the same (another process took it
 %   @+@ after the check)
-%   @error interrupted@ noticed within a fraction of a second once the
-%   @+@ computation has begun (the mesh checks before it run to their end)
+%   @error interrupted@ Ctrl-C, noticed within a fraction of a second (the
+%   @+@ mesh checks included)
 %
 %   Example (see demo/bem_demo.m for a whole head of three spheres):
 %     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3, F3);

@@ -73,10 +73,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     require_memory(N, K);
     check_head_surfaces(surfaces, kSurfaces);
 
-    // Every argument is valid from here on.
-    mxArray* B = mxCreateDoubleMatrix(N, N, mxREAL);
-    mxArray* B3 = mxCreateDoubleMatrix(K, K, mxREAL);
-    mxArray* CoG = mxCreateDoubleMatrix(3, N, mxREAL);
+    // Every argument is valid from here on. bem_matrices writes every
+    // element of B, B3 and CoG: zeroing them first would cost a pass over
+    // B (1.5 s at N = 15,360) during which Ctrl-C could not be noticed.
+    mxArray* B = mxCreateUninitNumericMatrix(N, N, mxDOUBLE_CLASS, mxREAL);
+    mxArray* B3 = mxCreateUninitNumericMatrix(K, K, mxDOUBLE_CLASS, mxREAL);
+    mxArray* CoG = mxCreateUninitNumericMatrix(3, N, mxDOUBLE_CLASS, mxREAL);
     mxArray* Triangles = mxCreateDoubleMatrix(1, kSurfaces, mxREAL);
     bem_matrices(profile, surfaces, kSurfaces, points_of_columns(mxGetPr(CoG)),
                  mxGetPr(B), mxGetPr(B3), 0);

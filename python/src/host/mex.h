@@ -110,6 +110,9 @@ mxArray* mxCreateString(const char* text);
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray* mxCreateDoubleScalar(double value);
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classId, mxComplexity complexity);
+// As mxCreateNumericMatrix (this host zeroes every array it makes).
+mxArray* mxCreateUninitNumericMatrix(mwSize m, mwSize n, mxClassID classId,
+                                     mxComplexity complexity);
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
                               mxComplexity complexity);
 mxArray* mxCreateLogicalMatrix(mwSize m, mwSize n);

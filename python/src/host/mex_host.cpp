@@ -326,6 +326,10 @@ mxArray* mxCreateDoubleScalar(double value) {
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classId, mxComplexity complexity) {
   return create_array(current_mex_call(), classId, dims_of(m, n), complexity == mxCOMPLEX);
 }
+mxArray* mxCreateUninitNumericMatrix(mwSize m, mwSize n, mxClassID classId,
+                                     mxComplexity complexity) {
+  return mxCreateNumericMatrix(m, n, classId, complexity);
+}
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
                               mxComplexity complexity) {
   return create_array(current_mex_call(), classId, normal_dims(dims, ndim),
