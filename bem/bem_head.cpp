@@ -115,8 +115,9 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   // Ctrl-C.
   std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
   head.B3.resize(static_cast<std::size_t>(K * K));
-  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(), A.get(),
-                      head.B3.data(), thread_count());
+  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(),
+                      matrix_view(A.get(), N, N), matrix_view(head.B3.data(), K, K),
+                      thread_count());
   interruption_point();
 
   invert_head_matrix(head.B3.data(), static_cast<int>(K), "the matrix B3");

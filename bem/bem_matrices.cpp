@@ -7,7 +7,8 @@
 #include "common/interrupt.h"
 
 void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
-                  Point3* CoG, double* B, double* B3, int nThreads) {
+                  Point3* CoG, const MutableMatrixView& B, const MutableMatrixView& B3,
+                  int nThreads) {
   std::ptrdiff_t N = 0;
   for (int s = 0; s < nSurfaces; ++s) N += surfaces[s].nTriangles;
   const std::ptrdiff_t K = surfaces[nSurfaces - 1].nTriangles;
@@ -16,12 +17,12 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
   // inverses: one N x N array in all.
   bem_system_matrices(conductivityProfile, surfaces, nSurfaces, CoG, B, B3, nThreads);
 
-  // The inverses run inside LAPACK, which cannot be stopped partway: a
-  // Ctrl-C is noticed before and between them.
+  // The inverses look for Ctrl-C between their blocks, and once more before
+  // and between them.
   interruption_point();
-  invert_head_matrix(B3, static_cast<int>(K), "the matrix B3");
+  invert_head_matrix(B3.data, static_cast<int>(K), "the matrix B3");
   interruption_point();
-  invert_head_matrix(B, static_cast<int>(N), "the system matrix B");
+  invert_head_matrix(B.data, static_cast<int>(N), "the system matrix B");
 }
 
 double bem_matrices_work_bytes(long N) { return 2048.0 * static_cast<double>(N) + 128e6; }

@@ -28,24 +28,25 @@
 // Outputs:
 //   CoG      N centroids, surface 1 first, in triangle order;
 //            N = total triangle count
-//   B        N x N doubles, column-major
-//   B3       K x K doubles, column-major, K = triangles of the innermost
-//            surface
+//   B        N x N view, contiguous (leading dimension N)
+//   B3       K x K view, contiguous, K = triangles of the innermost surface
 //
 // Errors: throws EegscanError of kind singular when a system matrix is
-// singular to working precision (B and B3 then hold no result), and
-// std::bad_alloc when the work arrays cannot be obtained.
+// singular to working precision (B and B3 then hold no result), of kind
+// failed when B or B3 is not a whole array of its size, and std::bad_alloc
+// when the work arrays cannot be obtained.
 //
 // Memory: B is the only N x N array; the work arrays hold 4 * N points.
 //
 // Stopping: throws EegscanError(interrupted) when the user stops the call,
-// noticed within a few milliseconds during the solid angles and before each
-// inverse; an inverse itself (LAPACK) runs to its end first. B and B3 then
-// hold no result.
+// noticed within a few milliseconds during the solid angles and within a
+// fraction of a second during the inverses (blocks of BLAS products). B and
+// B3 then hold no result.
 #pragma once
 
 #include "bem/head_surface.h"
 #include "common/error_kind.h"
+#include "common/matrix_view.h"
 #include "common/point3.h"
 
 // The most triangles a head may have in all: N * N stays below 2^31, so that
@@ -54,7 +55,8 @@
 constexpr long kMaxBemTriangles = 46340;
 
 void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
-                  Point3* CoG, double* B, double* B3, int nThreads);
+                  Point3* CoG, const MutableMatrixView& B, const MutableMatrixView& B3,
+                  int nThreads);
 
 // Bytes that bem_matrices and check_head_surfaces hold at their peak besides
 // B, B3 and CoG, for N triangles in all: work arrays of under 2 KB per

@@ -1,10 +1,12 @@
 #include "bem/bem_system_matrices.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
 #include "bem/head_scale.h"
+#include "common/error_kind.h"
 
 namespace {
 
@@ -15,13 +17,24 @@ constexpr double kTwoPi = 6.283185307179586;
 // bem_matrices inverts these very matrices, so its B3 is inverse(A3) bit
 // for bit.
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
-                         int nSurfaces, Point3* CoG, double* A, double* A3, int nThreads) {
+                         int nSurfaces, Point3* CoG, const MutableMatrixView& wholeA,
+                         const MutableMatrixView& wholeA3, int nThreads) {
   const double* sigma = conductivityProfile;
 
   std::ptrdiff_t N = 0;
   for (int s = 0; s < nSurfaces; ++s) N += surfaces[s].nTriangles;
   const std::ptrdiff_t K = surfaces[nSurfaces - 1].nTriangles;
   const std::ptrdiff_t M = N - K;
+  // The assembly and the inverses work on whole arrays.
+  if (wholeA.rows != N || wholeA.columns != N || wholeA.leadingDimension != N ||
+      wholeA3.rows != K || wholeA3.columns != K || wholeA3.leadingDimension != K) {
+    throw EegscanError(ErrorKind::failed, "the system matrices must be whole arrays of " +
+                                              std::to_string(N) + " x " + std::to_string(N) +
+                                              " and " + std::to_string(K) + " x " +
+                                              std::to_string(K));
+  }
+  double* A = wholeA.data;
+  double* A3 = wholeA3.data;
 
   std::vector<Point3> corners(static_cast<std::size_t>(3 * N));
   std::vector<int> surfaceOf(static_cast<std::size_t>(N));

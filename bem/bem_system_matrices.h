@@ -15,14 +15,17 @@
 //   nThreads             threads for the solid angles (0: one per core)
 // Outputs:
 //   CoG  N centroids, outermost surface first, in triangle order
-//   A    N x N doubles, column-major
-//   A3   K x K doubles, column-major, K = triangles of the innermost surface
+//   A    N x N view, contiguous (leading dimension N)
+//   A3   K x K view, contiguous, K = triangles of the innermost surface
 //
-// Throws std::bad_alloc when the work arrays (4 N points) cannot be had.
+// Throws EegscanError(failed) when A or A3 is not a whole array of its size,
+// std::bad_alloc when the work arrays (4 N points) cannot be had.
 #pragma once
 
 #include "bem/head_surface.h"
+#include "common/matrix_view.h"
 #include "common/point3.h"
 
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
-                         int nSurfaces, Point3* CoG, double* A, double* A3, int nThreads);
+                         int nSurfaces, Point3* CoG, const MutableMatrixView& A,
+                         const MutableMatrixView& A3, int nThreads);

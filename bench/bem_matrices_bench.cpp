@@ -43,8 +43,8 @@ void BM_BemMatrices(benchmark::State& state) {
   std::vector<Point3> CoG(head.N);
   std::vector<double> B(head.N * head.N), B3(K * K);
   for (auto _ : state) {
-    bem_matrices(quillet_conductivity_profile, head.surfaces, 3, CoG.data(), B.data(), B3.data(),
-                 0);
+    bem_matrices(quillet_conductivity_profile, head.surfaces, 3, CoG.data(),
+                 matrix_view(B.data(), head.N, head.N), matrix_view(B3.data(), K, K), 0);
     benchmark::DoNotOptimize(B.data());
   }
   state.counters["N"] = static_cast<double>(head.N);

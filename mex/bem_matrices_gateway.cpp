@@ -81,7 +81,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mxArray* CoG = mxCreateUninitNumericMatrix(3, N, mxDOUBLE_CLASS, mxREAL);
     mxArray* Triangles = mxCreateDoubleMatrix(1, kSurfaces, mxREAL);
     bem_matrices(profile, surfaces, kSurfaces, points_of_columns(mxGetPr(CoG)),
-                 mxGetPr(B), mxGetPr(B3), 0);
+                 matrix_view(mxGetPr(B), N, N), matrix_view(mxGetPr(B3), K, K), 0);
     for (int s = 0; s < kSurfaces; ++s) mxGetPr(Triangles)[s] = surfaces[s].nTriangles;
 
     mxArray* outputs[4] = {B, B3, CoG, Triangles};

@@ -47,7 +47,8 @@ Matrices build(const double* profile) {
   m.B.resize(m.N * m.N);
   m.B3.resize(K * K);
   // A valid head: the matrices are not singular.
-  bem_matrices(profile, surfaces, 3, m.CoG.data(), m.B.data(), m.B3.data(), 0);
+  bem_matrices(profile, surfaces, 3, m.CoG.data(), matrix_view(m.B.data(), m.N, m.N),
+               matrix_view(m.B3.data(), K, K), 0);
   m.cogRows.resize(3 * m.N);
   for (long t = 0; t < m.N; ++t) {
     m.cogRows[t] = m.CoG[t].x;

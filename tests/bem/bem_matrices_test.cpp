@@ -293,7 +293,8 @@ Matrices build(const Head& head, const double* profile, int nThreads) {
                          head.mesh[2].triangles.size()) / 3;
   const std::size_t K = head.mesh[2].triangles.size() / 3;
   Matrices m = {std::vector<Point3>(N), std::vector<double>(N * N), std::vector<double>(K * K)};
-  bem_matrices(profile, surfaces, 3, m.CoG.data(), m.B.data(), m.B3.data(), nThreads);
+  bem_matrices(profile, surfaces, 3, m.CoG.data(), matrix_view(m.B.data(), N, N),
+               matrix_view(m.B3.data(), K, K), nThreads);
   return m;
 }
 
