@@ -71,7 +71,7 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
 
   // The solid angles go straight into A, which then becomes the system
   // matrix: one N x N array in all.
-  centroid_solid_angles(corners.data(), centroids, N, A, nThreads);
+  centroid_solid_angles(corners.data(), centroids, N, wholeA, nThreads);
 
   const double inverseK = K > 0 ? 1.0 / static_cast<double>(K) : 0.0;
   for (std::ptrdiff_t j = 0; j < K; ++j) {

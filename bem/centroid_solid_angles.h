@@ -14,8 +14,7 @@
 //   nTriangles  number of triangles (>= 0)
 //   nThreads    threads to use; 0 or less means thread_count()
 // Outputs:
-//   omega       nTriangles x nTriangles doubles, column-major: element
-//               (i, j) at i + j * nTriangles
+//   omega       nTriangles x nTriangles view (any leading dimension)
 //
 // Only the calling thread returns from this function, after every worker
 // has been joined; if a worker cannot be started the others take its share.
@@ -24,7 +23,8 @@
 // partly filled.
 #pragma once
 
+#include "common/matrix_view.h"
 #include "common/point3.h"
 
 void centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
-                           double* omega, int nThreads);
+                           const MutableMatrixView& omega, int nThreads);

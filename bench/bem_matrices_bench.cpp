@@ -65,7 +65,8 @@ void BM_SolidAngles(benchmark::State& state) {
   }
   std::vector<double> omega(head.N * head.N);
   for (auto _ : state) {
-    centroid_solid_angles(corners.data(), centroids.data(), head.N, omega.data(),
+    centroid_solid_angles(corners.data(), centroids.data(), head.N,
+                          matrix_view(omega.data(), head.N, head.N),
                           static_cast<int>(state.range(0)));
     benchmark::DoNotOptimize(omega.data());
   }
