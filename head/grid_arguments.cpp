@@ -26,3 +26,13 @@ void check_lattice_cells(double cells) {
                            std::to_string(static_cast<long long>(cells)) + " points");
   }
 }
+
+std::vector<double> grid_points(const std::vector<double>& x, const std::vector<double>& y,
+                                const std::vector<double>& z) {
+  std::vector<double> points;
+  points.reserve(3 * x.size());
+  points.insert(points.end(), x.begin(), x.end());
+  points.insert(points.end(), y.begin(), y.end());
+  points.insert(points.end(), z.begin(), z.end());
+  return points;
+}

@@ -32,10 +32,5 @@ std::vector<double> sphere_source_grid(const Point3& centre, double radius, doub
       }
     }
   }
-  std::vector<double> points;
-  points.reserve(3 * x.size());
-  points.insert(points.end(), x.begin(), x.end());
-  points.insert(points.end(), y.begin(), y.end());
-  points.insert(points.end(), z.begin(), z.end());
-  return points;
+  return grid_points(x, y, z);
 }

@@ -297,10 +297,5 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
       }
     }
   }
-  std::vector<double> points;
-  points.reserve(3 * x.size());
-  points.insert(points.end(), x.begin(), x.end());
-  points.insert(points.end(), y.begin(), y.end());
-  points.insert(points.end(), z.begin(), z.end());
-  return points;
+  return grid_points(x, y, z);
 }

@@ -95,7 +95,7 @@ function h = plot_music_map(varargin)
   % Each slice is an image of one pixel per lattice cell: a grid off the
   % lattice, or one spread over a box of more cells than a figure can show,
   % would ask for an image of that many cells.
-  scaled = (grid - repmat(origin, rows(grid), 1)) / spacing;
+  scaled = (grid - repmat(origin, size(grid, 1), 1)) / spacing;
   if any(abs(scaled(:) - round(scaled(:))) > 1e-6)
     error('eegscan:plot_music_map:badInput', ...
           'plot_music_map: the grid points are not on a cubic lattice (as source_grid makes them) of spacing %g mm', spacing);

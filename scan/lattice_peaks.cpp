@@ -46,6 +46,8 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
   const long n = grid.rows;
   std::vector<long> peaks;
   if (n == 0) return peaks;
+  // The grid's box: its edge along each axis.
+  double edge[3];
   double extent = 0.0;
   for (int c = 0; c < 3; ++c) {
     double low = grid(0, c), high = grid(0, c);
@@ -53,7 +55,8 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
       low = std::min(low, grid(i, c));
       high = std::max(high, grid(i, c));
     }
-    extent = std::max(extent, high - low);
+    edge[c] = high - low;
+    extent = std::max(extent, edge[c]);
   }
   const double tolerance = 1e-9 * extent;
   Axis axes[3];
@@ -71,14 +74,7 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values) {
   double radius = 0.0;
   if (!onLattice) {
     double volume = 1.0;
-    for (int c = 0; c < 3; ++c) {
-      double low = grid(0, c), high = grid(0, c);
-      for (long i = 1; i < n; ++i) {
-        low = std::min(low, grid(i, c));
-        high = std::max(high, grid(i, c));
-      }
-      volume *= std::max(high - low, tolerance > 0.0 ? tolerance : 1.0);
-    }
+    for (int c = 0; c < 3; ++c) volume *= std::max(edge[c], tolerance > 0.0 ? tolerance : 1.0);
     radius = 1.5 * std::cbrt(volume / static_cast<double>(n));
     for (Axis& axis : axes) axis.spacing = radius;
   }

@@ -20,6 +20,7 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "tests/bem/icosphere.h"
+#include "tests/common/poll_scope.h"
 
 namespace {
 
@@ -214,17 +215,12 @@ TEST(BemHeadLeadField, StopsBetweenBlocksWhenAsked) {
   const BemHeadModel head = head_of(m, quillet_conductivity_profile, 4);
   const std::vector<double> points = random_points(10, 3);
   std::vector<double> out(4 * 30);
-  const InterruptPoll previous = set_interrupt_poll([] { return true; });
-  clear_stop_request();
-  ErrorKind kind = ErrorKind::failed;
-  try {
-    bem_head_lead_field(head, matrix_view(points.data(), 10, 3), matrix_view(out.data(), 4, 30));
-  } catch (const EegscanError& error) {
-    kind = error.kind();
-  }
-  set_interrupt_poll(previous);
-  clear_stop_request();
-  EXPECT_EQ(kind, ErrorKind::interrupted);
+  PollScope stop(0);
+  EXPECT_EQ(error_kind_of([&] {
+              bem_head_lead_field(head, matrix_view(points.data(), 10, 3),
+                                  matrix_view(out.data(), 4, 30));
+            }),
+            ErrorKind::interrupted);
 }
 
 }  // namespace

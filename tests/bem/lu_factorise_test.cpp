@@ -13,6 +13,7 @@
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "tests/common/poll_scope.h"
 
 namespace {
 
@@ -63,17 +64,9 @@ TEST(LuFactorise, StopsBetweenPanelsWhenAsked) {
   const int n = 600;
   std::vector<double> a = random_matrix(n, 5);
   std::vector<int> pivots(n);
-  const InterruptPoll previous = set_interrupt_poll([] { return true; });
-  clear_stop_request();
-  ErrorKind kind = ErrorKind::failed;
-  try {
-    lu_factorise(a.data(), n, pivots.data());
-  } catch (const EegscanError& error) {
-    kind = error.kind();
-  }
-  set_interrupt_poll(previous);
-  clear_stop_request();
-  EXPECT_EQ(kind, ErrorKind::interrupted);
+  PollScope stop(0);
+  EXPECT_EQ(error_kind_of([&] { lu_factorise(a.data(), n, pivots.data()); }),
+            ErrorKind::interrupted);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
 #include "common/thread_team.h"
+#include "tests/common/poll_scope.h"
 
 namespace {
 
@@ -105,23 +106,6 @@ TEST(ParallelFor, ThreadsRefusedPartwayStillCoverEveryItem) {
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
-
-// A host poll that says "stop" from its nth call on.
-std::atomic<int> pollsLeft{0};
-bool stop_after_polls() { return pollsLeft.fetch_sub(1) <= 0; }
-
-struct PollScope {
-  explicit PollScope(int polls) {
-    pollsLeft = polls;
-    clear_stop_request();
-    previous = set_interrupt_poll(&stop_after_polls);
-  }
-  ~PollScope() {
-    set_interrupt_poll(previous);
-    clear_stop_request();
-  }
-  InterruptPoll previous;
-};
 
 TEST(Interrupt, StopsParallelForOnEveryThread) {
   for (int nThreads : {1, 2, 3}) {

@@ -16,6 +16,7 @@
 #include "scan/precompute_lead_field_svd.h"
 #include "scan/write_lead_field_store.h"
 #include "shell/shell_lead_field.h"
+#include "tests/common/poll_scope.h"
 
 namespace fs = std::filesystem;
 
@@ -61,17 +62,14 @@ TEST(WriteLeadFieldStore, StoppedCallLeavesTheOlderStore) {
   { std::ofstream(path) << "older"; }
   std::vector<double> L(8 * 3 * 500, 1.0);
   for (std::size_t k = 0; k < L.size(); k += 7) L[k] = 2.0;
-  const InterruptPoll previous = set_interrupt_poll([] { return true; });
-  clear_stop_request();
-  ErrorKind kind = ErrorKind::failed;
-  try {
-    write_lead_field_store(matrix_view(static_cast<const double*>(L.data()), 8, 3 * 500), path.string());
-  } catch (const EegscanError& error) {
-    kind = error.kind();
+  {
+    PollScope stop(0);
+    EXPECT_EQ(error_kind_of([&] {
+                write_lead_field_store(matrix_view(static_cast<const double*>(L.data()), 8, 3 * 500),
+                                       path.string());
+              }),
+              ErrorKind::interrupted);
   }
-  set_interrupt_poll(previous);
-  clear_stop_request();
-  EXPECT_EQ(kind, ErrorKind::interrupted);
   EXPECT_EQ(std::string(file_bytes(path).data(), 5), "older");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }

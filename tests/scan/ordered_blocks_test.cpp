@@ -10,25 +10,9 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "scan/ordered_blocks.h"
+#include "tests/common/poll_scope.h"
 
 namespace {
-
-// A host poll that says "stop" from its nth call on.
-std::atomic<int> pollsLeft{0};
-bool stop_after_polls() { return pollsLeft.fetch_sub(1) <= 0; }
-
-struct PollScope {
-  explicit PollScope(int polls) {
-    pollsLeft = polls;
-    clear_stop_request();
-    previous = set_interrupt_poll(&stop_after_polls);
-  }
-  ~PollScope() {
-    set_interrupt_poll(previous);
-    clear_stop_request();
-  }
-  InterruptPoll previous;
-};
 
 TEST(Interrupt, OrderedBlocksCommitNothingAfterTheStop) {
   for (int nWorkers : {1, 2, 3}) {
