@@ -31,21 +31,6 @@ std::string short_number(double value) {
   return text;
 }
 
-// Refuses, before anything large is made, a head that would not fit in the
-// memory the process may use.
-void require_memory(long N, long K, long nE) {
-  const double needed = bem_head_peak_bytes(N, K, nE);
-  const AvailableMemory available = available_memory();
-  if (needed > available.bytes) {
-    throw EegscanError(ErrorKind::tooLarge,
-                       "the surfaces hold " + std::to_string(N) + " triangles in all: the call "
-                       "needs " + bytes_text(needed) + " at its peak (the N x N system matrix, "
-                       "B3, the electrode rows, the host's copies of them and work arrays), but "
-                       "this process may use " + bytes_text(available.bytes) + " more (" +
-                           available.limit + ")");
-  }
-}
-
 }  // namespace
 
 double bem_head_peak_bytes(long N, long K, long nE) {
@@ -80,7 +65,11 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                        "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
                            std::to_string(kMaxBemTriangles) + " fit one N x N system matrix");
   }
-  require_memory(N, surfaces[kSurfaces - 1].nTriangles, nE);
+  // Refused before anything large is made when it would not fit.
+  require_available_memory(
+      bem_head_peak_bytes(N, surfaces[kSurfaces - 1].nTriangles, nE),
+      "the surfaces hold " + std::to_string(N) + " triangles in all",
+      "the N x N system matrix, B3, the electrode rows, the host's copies of them and work arrays");
   check_head_surfaces(surfaces, kSurfaces);
   interruption_point();
 

@@ -12,6 +12,7 @@
 #endif
 
 #include "common/cgroup_folders.h"
+#include "common/error_kind.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ AvailableMemory available_memory() {
   const double machine = proc_kilobytes("/proc/meminfo", "MemAvailable:");
   if (machine >= 0.0) consider(machine, "the memory the machine has available");
   return result;
+}
+
+void require_available_memory(double neededBytes, const std::string& problem,
+                              const std::string& holding) {
+  const AvailableMemory available = available_memory();
+  if (neededBytes > available.bytes) {
+    throw EegscanError(ErrorKind::tooLarge,
+                       problem + ": the call needs " + bytes_text(neededBytes) +
+                           " at its peak (" + holding + "), but this process may use " +
+                           bytes_text(available.bytes) + " more (" + available.limit + ")");
+  }
 }
 
 std::string bytes_text(double bytes) {

@@ -32,5 +32,12 @@ AvailableMemory available_memory();
 // `root` is put before every path read ("" on a live system).
 double cgroup_available_bytes(const std::string& root = "");
 
+// Refuses a call that needs more memory at its peak than available_memory()
+// allows, before it allocates: throws EegscanError(tooLarge) with the
+// message "<problem>: the call needs <needed> at its peak (<holding>), but
+// this process may use <available> more (<limit>)".
+void require_available_memory(double neededBytes, const std::string& problem,
+                              const std::string& holding);
+
 // Bytes as a short text for messages: "512 MB", "5.7 GB".
 std::string bytes_text(double bytes);

@@ -34,16 +34,9 @@ constexpr int kSurfaces = 3;
 // MEX array) and the work of bem_matrices_work_bytes.
 void require_memory(long N, long K) {
   const double matrices = 8.0 * (static_cast<double>(N) * N + static_cast<double>(K) * K);
-  const double needed = 3.0 * (matrices + 24.0 * N) + bem_matrices_work_bytes(N);
-  const AvailableMemory available = available_memory();
-  if (needed > available.bytes) {
-    eegscan::fail(kName, ErrorKind::tooLarge,
-                  "the surfaces hold " + std::to_string(N) + " triangles in all: the call needs " +
-                      bytes_text(needed) +
-                      " at its peak (B and B3, the host's copies of them and work arrays), but "
-                      "this process may use " +
-                      bytes_text(available.bytes) + " more (" + available.limit + ")");
-  }
+  require_available_memory(3.0 * (matrices + 24.0 * N) + bem_matrices_work_bytes(N),
+                           "the surfaces hold " + std::to_string(N) + " triangles in all",
+                           "B and B3, the host's copies of them and work arrays");
 }
 
 }  // namespace
