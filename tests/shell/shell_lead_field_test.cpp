@@ -6,22 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_workload.h"
 #include "shell/shell_coefficients.h"
 #include "shell/shell_lead_field.h"
 
 namespace {
-
-// The points as an N x 3 column-major matrix.
-std::vector<double> point_rows(const std::vector<Point3>& points) {
-  const std::size_t n = points.size();
-  std::vector<double> rows(3 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    rows[i] = points[i].x;
-    rows[n + i] = points[i].y;
-    rows[2 * n + i] = points[i].z;
-  }
-  return rows;
-}
 
 // Lead field of all sources at all sensors, as rows of 3 * sources.
 std::vector<std::vector<double>> lead_field(const std::vector<Point3>& sources,
