@@ -1,14 +1,46 @@
 % build_outputs(outFile): runs the toolkit's functions on fixed simulated
-% cases and saves every output, so that two builds can be compared bit for
-% bit (compare_builds.sh). Uses whatever MEX files are first on the path.
+% cases (the seven, with their printed text and store bytes, and the
+% functions for recorded EEG where the build has them) and saves every
+% output, so that two builds can be compared bit for bit (compare_builds.sh).
+% Uses whatever MEX files are first on the path.
 function build_outputs(outFile)
   here = fileparts(mfilename('fullpath'));
   addpath(fullfile(here, '..', 'octave'));
   addpath(fullfile(here, '..', '..', 'demo'));
+  % The toolkit's .m functions (icosphere) for a build that predates them.
+  addpath(fullfile(here, '..', '..', 'mex'), '-end');
   folder = tempname();
   mkdir(folder);
   cleanup = onCleanup(@() confirm_recursive_rmdir(false) || rmdir(folder, 's'));
   outputs = struct();
+
+  % The seven, with their printed text and the store's bytes.
+  f = scan_fixture(32);
+  store = fullfile(folder, 'seven.bin');
+  [outputs.karvelo_text] = evalc('karvelo(f.args(store){:})');
+  outputs.karvelo_store = file_bytes(store);
+  [outputs.tressin_text, V1, V2] = evalc('tressin(f.args(store){:})');
+  outputs.tressin = {V1, V2};
+  [outputs.sardovan_text, V1, V2] = evalc('sardovan(f.args(store){:})');
+  outputs.sardovan = {V1, V2};
+  other = fullfile(folder, 'oblindra.bin');
+  evalc('oblindra(f.sIndex, f.CoG, [], [], [], f.R, 1, 0.5, other)');
+  outputs.oblindra_store = file_bytes(other);
+  [outputs.pemrick_text, outputs.pemrick] = evalc('pemrick(f.R'', f.CoG'')');
+  [V, F] = icosphere(2, 1);
+  [B, B3, CoG, Triangles] = bem_matrices('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F);
+  outputs.bem_matrices_quillet = {B, B3, CoG, Triangles};
+  % quillet and norveth on fixed matrices, so that their own bits show
+  % whatever bem_matrices does.
+  rand('seed', 5);
+  B = rand(size(B)) - 0.5;
+  B3 = rand(size(B3)) - 0.5;
+  outputs.quillet = quillet([0.01 0.02 0.03], 1:Triangles(1), CoG, Triangles, B, B3);
+  outputs.norveth = norveth([0.01 0.02 0.03], 1:Triangles(1), CoG, Triangles, B, B3);
+  if exist('music_scan', 'file') ~= 3
+    save('-binary', outFile, 'outputs');   % a revision before the recorded-EEG functions
+    return;
+  end
 
   % music_scan and rap_music from each kind of lead-field source.
   cases = {1, 2, 'average', {}, 'matrix';
@@ -22,9 +54,7 @@ function build_outputs(outFile)
     store = fullfile(folder, sprintf('case%d.bin', c));
     [source, f] = recorded_source(kind, f, dataReference, store);
     if strcmp(kind, 'store')
-      fid = fopen(store, 'r');
-      outputs.(sprintf('store%d', c)) = fread(fid, Inf, 'uint8=>uint8');
-      fclose(fid);
+      outputs.(sprintf('store%d', c)) = file_bytes(store);
     elseif ~strcmp(kind, 'matrix')
       outputs.(sprintf('%s%d', kind, c)) = source;
     end
@@ -41,4 +71,10 @@ function build_outputs(outFile)
   [B, B3] = bem_matrices('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F);
   outputs.bem_matrices = {B, B3};
   save('-binary', outFile, 'outputs');
+end
+
+function bytes = file_bytes(path)
+  fid = fopen(path, 'r');
+  bytes = fread(fid, Inf, 'uint8=>uint8');
+  fclose(fid);
 end

@@ -15,8 +15,12 @@ cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DEEGSCAN_BU
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 for side in old new; do
   if [ "$side" = old ]; then mex="$work/build/mex"; else mex="$root/build/mex"; fi
-  octave-cli --no-gui --norc --eval "addpath('$mex'); addpath('$root/tests/validation'); \
-    build_outputs('$work/$side.bin')" >/dev/null 2>&1
+  if ! octave-cli --no-gui --norc --eval "addpath('$mex'); addpath('$root/tests/validation'); \
+      build_outputs('$work/$side.bin')" >"$work/$side.log" 2>&1; then
+    echo "build_outputs failed with the $side build:" >&2
+    grep -v 'ignoring const' "$work/$side.log" >&2
+    exit 1
+  fi
 done
 octave-cli --no-gui --norc --eval "
   a = load('$work/old.bin'); b = load('$work/new.bin');
@@ -24,6 +28,6 @@ octave-cli --no-gui --norc --eval "
   for k = 1:numel(names)
     equal = isequaln(a.outputs.(names{k}), b.outputs.(names{k}));
     same = same && equal;
-    printf('%-14s %s\\n', names{k}, texts{equal + 1});
+    printf('%-22s %s\\n', names{k}, texts{equal + 1});
   end
   printf('all: %s\\n', texts{same + 1});" 2>&1 | grep -v 'ignoring const'
