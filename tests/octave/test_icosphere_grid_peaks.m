@@ -59,6 +59,16 @@ function test_icosphere_grid_peaks()
   assert(isequal(indexFar, [index; rows(grid) + 1]) && isequal(valueFar, [value; far]), 'a far point');
   assert(isequal(sort(grid_peaks([0 0 0; 1000 1000 1000], [1 2], Inf, 'Spacing', 0.01)), [1; 2]), ...
          'two points 1,000 m apart on a 10 mm lattice');
+  % A plateau is one peak, its first point in the grid, as in music_scan's
+  % info.peaks; a plateau of NaN is none.
+  plateau = values;
+  plateau(values >= 0.9 * max(values)) = 7;
+  top = find(plateau == 7);
+  [index, value] = grid_peaks(grid, plateau, 1);
+  assert(index == top(1) && value == 7, 'a plateau gives %s', mat2str(index));
+  % The gap at one y cuts the grid in two pieces: a flat map has a peak in each.
+  assert(numel(grid_peaks(grid, ones(rows(grid), 1))) == 2, 'a flat map');
+  assert(isempty(grid_peaks(grid, NaN(rows(grid), 1))), 'a map of NaN');
   [index, value] = grid_peaks(zeros(0, 3), []);
   assert(isempty(index) && isempty(value), 'an empty grid');
   assert(grid_peaks([1 2 3], 7) == 1, 'one point');

@@ -61,6 +61,7 @@ assert(top == info.peaks(1), 'the first peak is not the largest V1');
 assert(acosd(abs(info.orientation(f.source, :) * moment)) < 1, 'orientation at the source');
 assert(all(abs(sqrt(sum(info.orientation .^ 2, 2)) - 1) < 1e-12), 'orientations are unit vectors');
 assert(issorted(-A1(info.peaks)), 'peaks largest first');
+assert(isequal(grid_peaks(f.R', A1), info.peaks(:)), 'grid_peaks and info.peaks differ');
 
 % info: 31 working dimensions under the average reference; the signal
 % dimension is the first whose cumulative share reaches the default 0.999.

@@ -80,6 +80,17 @@ TEST(LatticePeaks, OrderOfGridRowsDoesNotMatter) {
   }
   EXPECT_EQ(peaks_of(lattice), std::vector<long>{lattice.row(2, 1, 1)});
   EXPECT_EQ(peaks_of(reversed), std::vector<long>{n - 1 - lattice.row(2, 1, 1)});
+  // A plateau with its rows reversed is still one peak, its first row.
+  for (double& value : reversed.values) value = 1.0;
+  EXPECT_EQ(peaks_of(reversed), std::vector<long>{0});
+}
+
+TEST(LatticePeaks, PlateauBesideALargerValueIsNoPeak) {
+  // A ridge of equal values joined to a larger value at its far end: none of
+  // the ridge is a peak, however the rows are ordered.
+  Lattice lattice = make_lattice([](int i, int j, int k) { return j == 0 && k == 0 ? 1.0 : 0.0; });
+  lattice.values[lattice.row(4, 0, 0)] = 2.0;
+  EXPECT_EQ(peaks_of(lattice), std::vector<long>{lattice.row(4, 0, 0)});
 }
 
 }  // namespace
