@@ -22,7 +22,14 @@ failed and anything else                               InternalError (RuntimeErr
 
 A call stopped by Ctrl-C raises Python's own KeyboardInterrupt, with the
 attribute ``identifier`` set to ``eegscan:<function>:interrupted``.
+
+``KINDS`` maps each kind to its one-line meaning; it comes from the compiled
+library's table, so it is the list every function's errors are drawn from.
 """
+
+from . import _eegscan
+
+KINDS = dict(_eegscan.error_kinds())
 
 
 class EegscanError(Exception):

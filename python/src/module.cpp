@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_kind.h"
 #include "host/mex_host.h"
 #if EEGSCAN_HAVE_LATTICE_PEAKS
 #include "common/matrix_view.h"
@@ -309,6 +310,15 @@ py::array_t<long> peaks_of_map(
 }
 #endif
 
+// The error kinds of the one table, in its order: (name, meaning) pairs.
+py::list error_kinds() {
+  int count = 0;
+  const ErrorKindEntry* table = error_kind_table(&count);
+  py::list kinds;
+  for (int k = 0; k < count; ++k) kinds.append(py::make_tuple(table[k].name, table[k].meaning));
+  return kinds;
+}
+
 py::list gateway_names() {
   py::list names;
   for (int k = 0; k < kGatewayCount; ++k) names.append(kGateways[k].name);
@@ -323,6 +333,8 @@ PYBIND11_MODULE(_eegscan, m) {
         py::arg("verbose") = false,
         "Runs the MEX function `name` on args and returns its outputs as a list.");
   m.def("gateways", &gateway_names, "The names of the compiled MEX functions.");
+  m.def("error_kinds", &error_kinds,
+        "The kinds of error every function may end with, as (name, meaning) pairs.");
 #if EEGSCAN_HAVE_LATTICE_PEAKS
   m.def("lattice_peaks", &peaks_of_map, py::arg("grid"), py::arg("values"),
         "0-based rows of the local maxima of values over the lattice of grid, largest first.");

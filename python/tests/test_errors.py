@@ -80,3 +80,14 @@ def test_a_nul_in_a_file_name_is_refused(tmp_path):
         eegscan.karvelo(*SCAN, str(tmp_path / "grid") + "\0.store")
     assert raised.value.identifier == "eegscan:karvelo:file"
     assert list(tmp_path.iterdir()) == []
+
+
+def test_every_kind_of_the_table_maps_to_a_class():
+    # The compiled table is the list; every kind has its class here, and no
+    # class is kept for a kind the table no longer has.
+    assert set(errors.KINDS) == set(errors._CLASS_OF_KIND) | {"interrupted"}
+    for kind in errors.KINDS:
+        error = errors.error_for("f", "eegscan:f:" + kind, "m")
+        expected = KeyboardInterrupt if kind == "interrupted" else errors.EegscanError
+        assert isinstance(error, expected), kind
+        assert kind == "failed" or not isinstance(error, errors.InternalError), kind
