@@ -27,7 +27,16 @@ find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
 set(EEGSCAN_MEX_MARKER ${CMAKE_CURRENT_LIST_DIR}/octave_mex_soversion.cpp)
 
 function(eegscan_add_mex name)
-  cmake_parse_arguments(ARG "" "HELP;TWIN" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE" "HELP;TWIN" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  # A PRIVATE gateway is a helper of the host-language functions beside it:
+  # it goes to the private/ folder, where only they see it, and has no other
+  # binding and no help file.
+  set(outputDir ${EEGSCAN_MEX_DIR})
+  set(matlabDir ${EEGSCAN_MEX_DIR}/matlab)
+  if(ARG_PRIVATE)
+    set(outputDir ${EEGSCAN_MEX_DIR}/private)
+    set(matlabDir ${EEGSCAN_MEX_DIR}/matlab/private)
+  endif()
   # Every gateway is also recorded, so that other bindings (python/) can build
   # the same sources against their own host.
   set(absoluteSources)
@@ -35,10 +44,12 @@ function(eegscan_add_mex name)
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND absoluteSources ${source})
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY EEGSCAN_GATEWAYS ${name})
-  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_SOURCES ${absoluteSources})
-  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_LIBS ${ARG_LIBS})
-  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_DEFINITIONS ${ARG_DEFINITIONS})
+  if(NOT ARG_PRIVATE)
+    set_property(GLOBAL APPEND PROPERTY EEGSCAN_GATEWAYS ${name})
+    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_SOURCES ${absoluteSources})
+    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_LIBS ${ARG_LIBS})
+    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_DEFINITIONS ${ARG_DEFINITIONS})
+  endif()
   if(EEGSCAN_MKOCTFILE)
     add_library(${name}_mex MODULE ${ARG_SOURCES} ${EEGSCAN_MEX_MARKER})
     target_compile_definitions(${name}_mex PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
@@ -46,7 +57,7 @@ function(eegscan_add_mex name)
     target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
     set_target_properties(${name}_mex PROPERTIES
       PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
-      LIBRARY_OUTPUT_DIRECTORY ${EEGSCAN_MEX_DIR})
+      LIBRARY_OUTPUT_DIRECTORY ${outputDir})
     set_property(GLOBAL APPEND PROPERTY EEGSCAN_MEX_TARGETS ${name}_mex)
   endif()
   # The help file beside each MEX file, made from its template whenever the
@@ -59,7 +70,7 @@ function(eegscan_add_mex name)
                    LINK_TO eegscan_host_matlab ${ARG_LIBS})
     target_compile_definitions(${name}_matlab PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
     set_target_properties(${name}_matlab PROPERTIES
-      LIBRARY_OUTPUT_DIRECTORY ${EEGSCAN_MEX_DIR}/matlab)
+      LIBRARY_OUTPUT_DIRECTORY ${matlabDir})
     # MATLAB ships an older libstdc++ than the one the C++17 code needs.
     target_link_options(${name}_matlab PRIVATE -static-libstdc++ -static-libgcc)
   endif()

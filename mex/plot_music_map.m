@@ -40,6 +40,10 @@
 %                 white rings with arrows along the orientation.
 %     'File'      name of a PNG file to write (1500 x 560 pixels). The
 %                 figure is then made invisible, and no display is needed.
+%                 The file is written as the stores are: complete or not
+%                 at all (an older file stays on failure), a symbolic
+%                 link's target replaced and the link kept; any name the
+%                 file system takes is taken as it is.
 %     'Units'     the length unit of grid, Point, Head, Sources and
 %                 Dipoles: 'm' (default) or 'mm'.
 %
@@ -62,7 +66,9 @@
 %   @+@ outside the grid's extent
 %   @error badOption@ an unknown option, a name without a value, or a value
 %   @+@ not of the kind above
-%   @error file@ the PNG cannot be written, or no graphics toolkit here can
+%   @error file@ the PNG cannot be written (a missing folder, a full disk,
+%   @+@ a 'File' that is a folder, a device, a FIFO or a write-protected
+%   @+@ file, which are left as they are), or no graphics toolkit here can
 %   @+@ draw without a display, or Octave lacks the font it draws text with
 %   @+@ (the message names the Debian package to install)
 %
@@ -651,18 +657,20 @@ function yes = have_gnuplot()
 end
 
 function write_png(h, fileName)
-  % The picture is printed under a temporary name beside fileName and moved
-  % over it only when complete, so a failed print leaves an older file as it
-  % was and no partial one. Octave warns at each print that Ghostscript is
-  % missing, which the PNG written here does not need.
+  % The picture is printed into a private folder of its own (never into the
+  % user's folder, and under a name of ours, so that the user's file name
+  % reaches neither a shell nor a print driver), then its bytes go to
+  % fileName through the toolkit's safe writer (private/write_file_atomically,
+  % the stores' writer): a temporary beside the target renamed over it when
+  % complete, so a failed write leaves an older file as it was and no partial
+  % one, and devices, FIFOs, folders and write-protected files are refused.
+  % Octave warns at each print that Ghostscript is missing, which the PNG
+  % written here does not need.
   state = warning('off', 'all');
   restore = onCleanup(@() warning(state));
-  [folder, base] = fileparts(fileName);
-  if isempty(folder)
-    folder = '.';
-  end
-  temporary = fullfile(folder, sprintf('.%s-%06d.png', base, floor(1e6 * rand())));
-  removeTemporary = onCleanup(@() delete_if_there(temporary));
+  folder = private_folder();
+  removeFolder = onCleanup(@() remove_private_folder(folder));
+  printed = fullfile(folder, 'figure.png');
   % gnuplot writes PNG itself through its cairo terminal; Octave's own -dpng
   % path for gnuplot figures would need Ghostscript.
   device = '-dpng';
@@ -670,21 +678,53 @@ function write_png(h, fileName)
     device = '-dpngcairo';
   end
   try
-    print(h, device, '-r100', temporary);
+    print(h, device, '-r100', printed);
   catch err
-    error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s: %s', fileName, err.message);
+    error('eegscan:plot_music_map:file', 'plot_music_map: cannot draw the figure for %s: %s', ...
+          fileName, err.message);
   end
-  if exist(temporary, 'file') ~= 2
-    error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s', fileName);
+  fid = fopen(printed, 'r');
+  if fid < 0
+    error('eegscan:plot_music_map:file', 'plot_music_map: cannot draw the figure for %s', fileName);
   end
-  [moved, message] = movefile(temporary, fileName, 'f');
-  if ~moved
-    error('eegscan:plot_music_map:file', 'plot_music_map: cannot write %s: %s', fileName, message);
+  bytes = fread(fid, Inf, 'uint8=>uint8');
+  fclose(fid);
+  if isempty(bytes)
+    error('eegscan:plot_music_map:file', 'plot_music_map: cannot draw the figure for %s', fileName);
+  end
+  try
+    write_file_atomically(fileName, bytes);
+  catch err
+    % Octave puts the MEX file's name before its message.
+    error(err.identifier, 'plot_music_map: %s', regexprep(err.message, '^write_file_atomically: ', ''));
   end
 end
 
-function delete_if_there(fileName)
-  if exist(fileName, 'file') == 2
-    delete(fileName);
+function folder = private_folder()
+  % A new folder under the temporary folder, made by this call alone: mkdir
+  % fails where the name already exists, so nobody else's file or link is
+  % printed into. Its path holds no character a print driver might read
+  % specially; a temporary folder named otherwise gives way to /tmp.
+  base = tempdir();
+  if isempty(regexp(base, '^[A-Za-z0-9_./+-]+$', 'once'))
+    base = '/tmp';
+  end
+  for attempt = 1:100
+    folder = tempname(base);
+    [made, ~, id] = mkdir(folder);
+    if made && isempty(id)
+      return;
+    end
+  end
+  error('eegscan:plot_music_map:file', 'plot_music_map: cannot make a temporary folder in %s', base);
+end
+
+function remove_private_folder(folder)
+  printed = fullfile(folder, 'figure.png');
+  if exist(printed, 'file')
+    delete(printed);
+  end
+  if exist(folder, 'dir')
+    rmdir(folder);
   end
 end

@@ -6,15 +6,11 @@
 // grid point p. The file records nothing else: a reader must use the same
 // sensors, in the same order, and the same grid as the writer.
 //
-// StoreWriter writes the records into a temporary file beside the target and
-// renames it over the target only when every record is out and the file is
-// flushed and closed, so a failed call leaves no partial store and leaves an
-// older store at that path as it was. The temporary file has a short name of
-// its own (".eegscan-" and six random characters, whatever the target's
-// length), is created exclusively, and is removed on every way out but a
-// kill. A symbolic link is followed: the store replaces the file it points
-// to, and the link stays. Only a regular file is replaced, and only one with
-// a write permission bit that the process may write; its mode carries over. StoreReader opens a store read-only and
+// StoreWriter writes the records through the toolkit's one safe writer
+// (common/atomic_file_writer.h): into a temporary file beside the target,
+// renamed over it only when every record is out and the file is flushed and
+// closed, so a failed call leaves no partial store and leaves an older store
+// at that path as it was. StoreReader opens a store read-only and
 // checks its length against the call before anything is read.
 #pragma once
 
@@ -24,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file_writer.h"
 #include "common/matrix_view.h"
 
 // Bytes of one record for nSensors sensors.
@@ -38,28 +35,11 @@ void encode_store_record(const MatrixView& U, const MatrixView& V, const double*
 void decode_store_record(const unsigned char* record, const MutableMatrixView& U,
                          const MutableMatrixView& V, double* w);
 
-class StoreWriter {
+// The store's writer: common/atomic_file_writer.h, with "store" in its
+// messages.
+class StoreWriter : public AtomicFileWriter {
  public:
-  // Creates the temporary file; throws EegscanError(file)
-  // naming the path when the target cannot be written (missing folder, no
-  // permission, a folder, a device or a FIFO there, a write-protected store,
-  // a NUL character in the path).
-  explicit StoreWriter(const std::string& path);
-  ~StoreWriter();  // removes the temporary file unless commit() succeeded
-  StoreWriter(const StoreWriter&) = delete;
-  StoreWriter& operator=(const StoreWriter&) = delete;
-
-  // Appends bytes; throws EegscanError on a failed write (a full disk).
-  void write(const unsigned char* bytes, std::size_t count);
-  // Flushes, closes and renames over the target; throws EegscanError on failure.
-  void commit();
-
- private:
-  std::string path_;           // as the caller named it, for messages
-  std::string target_;         // the file replaced: path_ with links followed
-  std::string temporaryPath_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
+  explicit StoreWriter(const std::string& path) : AtomicFileWriter(path, "store") {}
 };
 
 class StoreReader {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/interrupt.h"
 #include "common/point3.h"
 #include "common/thread_count.h"
 #include "scan/lead_field_svd_store.h"
@@ -62,5 +63,8 @@ void write_store_blocks(const std::string& path, int nSensors, long nPoints, con
         store.write(buffers[block % window].data(),
                     static_cast<std::size_t>(last - first) * recordBytes);
       });
+  // A stop that came while the last blocks were written still keeps the
+  // older store: the rename is the one step that cannot be taken back.
+  interruption_point();
   store.commit();
 }

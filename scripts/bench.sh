@@ -41,4 +41,4 @@ echo "== scans of recorded data against tressin on the same grid (median of 3)"
 echo
 echo "== MEX functions timed from Octave"
 octave-cli --no-gui --norc --no-history --no-window-system \
-  --eval "addpath('$root/build/mex'); addpath('$root/demo'); addpath('$root/bench'); octave_timing"
+  --eval "crash_dumps_octave_core(false); addpath('$root/build/mex'); addpath('$root/demo'); addpath('$root/bench'); octave_timing"

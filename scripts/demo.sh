@@ -14,4 +14,4 @@ else
   call="eegscan_demo('$root/build/demo');"
 fi
 octave-cli --no-gui --norc --no-history --no-window-system \
-  --eval "addpath('$root/build/mex'); addpath('$root/demo'); $call"
+  --eval "crash_dumps_octave_core(false); addpath('$root/build/mex'); addpath('$root/demo'); $call"

@@ -27,6 +27,9 @@
 
 #include "common/error_kind.h"
 #include "host/mex_host.h"
+#if EEGSCAN_HAVE_INTERRUPT
+#include "termination_as_stop.h"
+#endif
 #if EEGSCAN_HAVE_LATTICE_PEAKS
 #include "common/matrix_view.h"
 #include "scan/lattice_peaks.h"
@@ -260,6 +263,11 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   {
     py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(g_callMutex);
+#if EEGSCAN_HAVE_INTERRUPT
+    // Ends after the gateway has let go of everything (a store's temporary
+    // is removed by then): a SIGTERM that stopped the call ends the process.
+    eegscan::TerminationAsStop termination;
+#endif
     try {
       entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
     } catch (const MexHostError& error) {

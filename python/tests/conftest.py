@@ -126,7 +126,7 @@ def run_in_octave(calls):
         pytest.skip("Octave or the MEX files are not available")
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
-        lines = ["addpath('{}'); addpath('{}');".format(_mex_dir(), HERE / "octave"),
+        lines = ["crash_dumps_octave_core(false); addpath('{}'); addpath('{}');".format(_mex_dir(), HERE / "octave"),
                  "r = {};"]
         for k, (name, nargout, args) in enumerate(calls):
             out = folder / "call{}".format(k + 1)

@@ -5,6 +5,8 @@ function output = run_limited(limitKiB, code)
   % what the caller checks; an error in it ends the child, not this session.
   script = [tempname() '.m'];
   fid = fopen(script, 'w');
+  % A child that runs out of memory writes no workspace into the folder.
+  fprintf(fid, 'crash_dumps_octave_core(false);\n');
   fprintf(fid, 'path(%s);\n', quoted(path()));
   fprintf(fid, '%s\n', code);
   fclose(fid);

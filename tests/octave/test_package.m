@@ -49,6 +49,9 @@ function test_package()
     assert(any(exist(name{1}, 'file') == [2 3]) && strncmp(where, prefix, numel(prefix)), ...
            '%s is not a function of the package (%s)', name{1}, where);
   end
+  % plot_music_map's private writer comes along, where it finds it.
+  helper = fullfile(fileparts(which('plot_music_map')), 'private', 'write_file_atomically.mex');
+  assert(isfile(helper), 'the package lacks %s', helper);
   [V, F] = icosphere(1, 2);
   assert(isequal(size(V), [42 3]) && isequal(size(F), [80 3]), 'icosphere from the package');
 

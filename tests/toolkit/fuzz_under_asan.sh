@@ -19,4 +19,4 @@ seed="$5"
 export LD_PRELOAD="$libasan"
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0:exitcode=86"
 exec octave-cli --no-gui --norc --no-history --no-window-system \
-  --eval "addpath('$mex_dir'); addpath('$source_dir/tests/octave'); test_fuzz($calls, $seed)"
+  --eval "crash_dumps_octave_core(false); addpath('$mex_dir'); addpath('$source_dir/tests/octave'); test_fuzz($calls, $seed)"

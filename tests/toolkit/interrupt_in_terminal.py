@@ -10,10 +10,13 @@ SIGINT to Octave's process group) during long calls:
      file is left in its folder; then another call works.
   2. tressin inside try/catch: the catch sees eegscan:tressin:interrupted
      and the rest of the line runs (the interrupt was handed back to Octave).
-  3. SIGTERM (as a batch system sends at a job's time limit) during karvelo:
-     Octave exits within seconds instead of after the call, and the older
-     store is intact with nothing left beside it.
-Prints how long each call took to stop.
+  3. SIGTERM (as a batch system sends at a job's time limit) during karvelo,
+     and at three moments of write_lead_field_store (early, midway, late):
+     Octave exits within seconds instead of after the call, the older store
+     is intact with nothing left beside it, and no workspace is dumped into
+     the working folder.
+Every session starts with crash_dumps_octave_core(false), as the project's
+scripts do. Prints how long each call took to stop.
 """
 import fcntl
 import os
@@ -37,7 +40,8 @@ class Session:
         if self.pid == 0:
             os.chdir(folder)
             os.execvp("octave-cli", ["octave-cli", "--no-gui", "--norc", "--no-history",
-                                     "--no-window-system", "--interactive", "--no-line-editing"])
+                                     "--no-window-system", "--interactive", "--no-line-editing",
+                                     "--persist", "--eval", "crash_dumps_octave_core(false);"])
         # A wide terminal: no line of the echo wraps.
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 4000, 0, 0))
         self.out = b""
@@ -126,37 +130,76 @@ def setup(session, store):
     session.expect(r"MKREADY", 60)
 
 
-def terminated_during_karvelo():
+STORE_BYTES = 150000 * (3 * 64 + 12) * 8   # the store of setup_lead_field
+
+
+def temporary_size(folder):
+    """The size of a write's temporary in folder, or None while there is none."""
+    for name in os.listdir(folder):
+        if name.startswith(".eegscan-"):
+            try:
+                return os.stat(os.path.join(folder, name)).st_size
+            except FileNotFoundError:
+                return None
+    return None
+
+
+def terminated_during(call, setup_session, what, seconds_after_go=None, written=None):
+    """Runs call in a new session over an older store and sends SIGTERM
+    seconds_after_go after the call's start shows or, with written, once the
+    store's temporary holds that fraction of STORE_BYTES. Octave must exit
+    within 5 s and leave the older store, nothing beside it and nothing in
+    its working folder."""
     folder = tempfile.mkdtemp()
     stores = tempfile.mkdtemp()
     store = os.path.join(stores, "store.bin")
     session = Session(folder)
     try:
-        setup(session, store)
+        setup_session(session, store)
         with open(store, "rb") as file:
             older = file.read()
-        session.send(mark("GO3") + " karvelo(f.sIndex, f.CoG, [], [], [], big, 1, 0.5, store)")
-        session.expect(r"MKGO3", 60)
-        session.drain_for(0.7)
+        session.send(mark("GO") + " " + call)
+        session.expect(r"MKGO", 60)
+        if written is None:
+            session.drain_for(seconds_after_go)
+        else:
+            while True:
+                size = temporary_size(stores)
+                if size is not None and size >= written * STORE_BYTES:
+                    break
+                session.drain(0.001)
+                assert os.waitpid(session.pid, os.WNOHANG)[0] == 0, "octave-cli ended"
+                assert not re.search(rb"octave:\d+> $", session.out), \
+                    "the write ended before %.0f%% of it" % (100 * written)
         sent = time.time()
         os.kill(session.pid, signal.SIGTERM)
-        # The call alone takes over ten seconds.
         while time.time() - sent < 5:
             if os.waitpid(session.pid, os.WNOHANG)[0] == session.pid:
                 break
             # Keep reading: a terminal that nobody reads stops Octave's output.
             session.drain(0.02)
         else:
-            raise AssertionError("octave-cli still runs 5 s after SIGTERM")
+            raise AssertionError("octave-cli still runs 5 s after SIGTERM during %s" % what)
         session.pid = None
-        print("SIGTERM ended octave-cli %.2f s after it was sent" % (time.time() - sent))
+        print("SIGTERM during %s ended octave-cli %.2f s after it was sent" % (
+            what, time.time() - sent))
         with open(store, "rb") as file:
-            assert file.read() == older, "the older store changed"
+            assert file.read() == older, "the older store changed (%s)" % what
         assert os.listdir(stores) == ["store.bin"], "left beside the store: %s" % os.listdir(stores)
+        assert os.listdir(folder) == [], "left in the working folder: %s" % os.listdir(folder)
     finally:
         session.close()
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(stores, ignore_errors=True)
+
+
+def setup_lead_field(session, store):
+    """An older store and the lead field of 150,000 points of 64 electrodes,
+    whose store is STORE_BYTES (about 250 MB) long."""
+    session.send("more off; addpath('%s'); store = '%s';"
+                 " randn('state', 3); write_lead_field_store(store, randn(64, 30));"
+                 " L = randn(64, 3 * 150000); " % (MEX_DIR, store) + mark("READY"))
+    session.expect(r"MKREADY", 60)
 
 
 def main():
@@ -195,7 +238,14 @@ def main():
     finally:
         session.close()
         shutil.rmtree(folder, ignore_errors=True)
-    terminated_during_karvelo()
+    terminated_during("karvelo(f.sIndex, f.CoG, [], [], [], big, 1, 0.5, store)", setup,
+                      "karvelo", seconds_after_go=0.7)
+    # Three moments of a store write: its temporary just made, half and
+    # nine tenths written.
+    for written in (0.0, 0.5, 0.9):
+        terminated_during("write_lead_field_store(store, L)", setup_lead_field,
+                          "write_lead_field_store, %.0f%% written" % (100 * written),
+                          written=written)
     print("interrupt_in_terminal passed")
 
 

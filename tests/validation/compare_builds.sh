@@ -15,14 +15,14 @@ cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DEEGSCAN_BU
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 for side in old new; do
   if [ "$side" = old ]; then mex="$work/build/mex"; else mex="$root/build/mex"; fi
-  if ! octave-cli --no-gui --norc --eval "addpath('$mex'); addpath('$root/tests/validation'); \
+  if ! octave-cli --no-gui --norc --eval "crash_dumps_octave_core(false); addpath('$mex'); addpath('$root/tests/validation'); \
       build_outputs('$work/$side.bin')" >"$work/$side.log" 2>&1; then
     echo "build_outputs failed with the $side build:" >&2
     grep -v 'ignoring const' "$work/$side.log" >&2
     exit 1
   fi
 done
-octave-cli --no-gui --norc --eval "
+octave-cli --no-gui --norc --eval "crash_dumps_octave_core(false);
   a = load('$work/old.bin'); b = load('$work/new.bin');
   names = fieldnames(a.outputs); texts = {'DIFFERENT', 'same bits'}; same = true;
   for k = 1:numel(names)

@@ -1,0 +1,55 @@
+#include "termination_as_stop.h"
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
+#include <signal.h>
+
+namespace eegscan {
+
+namespace {
+
+std::atomic<bool> terminationCaught{false};
+// Scopes may overlap (calls from several threads): the first installs the
+// handler, the last puts the default back.
+std::mutex scopeMutex;
+int openScopes = 0;
+bool installed = false;
+
+void note_termination(int) { terminationCaught.store(true); }
+
+}  // namespace
+
+TerminationAsStop::TerminationAsStop() {
+  std::lock_guard<std::mutex> lock(scopeMutex);
+  if (openScopes++ > 0) return;
+  terminationCaught.store(false);
+  struct sigaction current {};
+  if (::sigaction(SIGTERM, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction mine {};
+  mine.sa_handler = &note_termination;
+  sigemptyset(&mine.sa_mask);
+  mine.sa_flags = SA_RESTART;
+  installed = ::sigaction(SIGTERM, &mine, nullptr) == 0;
+}
+
+TerminationAsStop::~TerminationAsStop() {
+  std::lock_guard<std::mutex> lock(scopeMutex);
+  if (--openScopes > 0 || !installed) return;
+  installed = false;
+  // Only our own handler goes: one the program set meanwhile stays.
+  struct sigaction current {};
+  ::sigaction(SIGTERM, nullptr, &current);
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != &note_termination) return;
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  ::sigaction(SIGTERM, &original, nullptr);
+  if (terminationCaught.exchange(false)) ::raise(SIGTERM);
+}
+
+bool termination_requested() { return terminationCaught.load(std::memory_order_relaxed); }
+
+}  // namespace eegscan
