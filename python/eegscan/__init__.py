@@ -18,7 +18,7 @@ release the GIL and stop on Ctrl-C with KeyboardInterrupt.
 
 from . import errors
 from ._host import Cell, Struct, functions
-from .errors import (EegscanError, FileError, InputError, InternalError, NumericError,
+from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, InternalError, NumericError,
                      OutOfMemoryError, UsageError)
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, music_scan, rap_music
@@ -28,7 +28,7 @@ from .seven import (bem_matrices, karvelo, norveth, oblindra, pemrick, quillet, 
 
 __all__ = [
     "Cell", "Struct", "functions", "errors",
-    "EegscanError", "FileError", "InputError", "InternalError", "NumericError",
+    "ArgumentTypeError", "EegscanError", "FileError", "InputError", "InternalError", "NumericError",
     "OutOfMemoryError", "UsageError",
     "bem_matrices", "karvelo", "norveth", "oblindra", "pemrick", "quillet", "sardovan",
     "tressin",

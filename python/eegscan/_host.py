@@ -20,10 +20,12 @@ arrays.
 """
 
 import numbers
+import os
 
 import numpy as np
 
 from . import _eegscan
+from .errors import ArgumentTypeError, InputError, OutOfMemoryError
 
 
 class Cell(list):
@@ -72,7 +74,9 @@ def to_host(value):
     if isinstance(value, str):
         return value
     if isinstance(value, bytes):
-        return value.decode()
+        # A file name's bytes, kept as they are (os.fsdecode; the compiled
+        # module encodes the str back to the same bytes).
+        return os.fsdecode(value)
     if isinstance(value, dict):
         return {str(key): to_host(item) for key, item in value.items()}
     if isinstance(value, (list, tuple)):
@@ -114,8 +118,25 @@ def call(name, nargout, *args, verbose=False):
     verbose: text the function prints in Octave goes to sys.stdout when
     True, and is dropped when False.
     """
-    outputs = _eegscan.call(name, nargout, [to_host(a) for a in args], verbose)
+    outputs = _eegscan.call(name, nargout, host_arguments(name, args), verbose)
     return [from_host(output) for output in outputs]
+
+
+def host_arguments(name, args):
+    """The arguments in the compiled module's form; a value that cannot be
+    converted raises the package's errors (kind badInput) naming it."""
+    converted = []
+    for position, value in enumerate(args, 1):
+        try:
+            converted.append(to_host(value))
+        except MemoryError as error:
+            raise OutOfMemoryError("not enough memory to pass argument {}".format(position),
+                                   "eegscan:{}:outOfMemory".format(name), name) from error
+        except (TypeError, ValueError, ArithmeticError, UnicodeError) as error:
+            kind = ArgumentTypeError if isinstance(error, TypeError) else InputError
+            raise kind("argument {}: {}".format(position, error),
+                       "eegscan:{}:badInput".format(name), name) from error
+    return converted
 
 
 def functions():

@@ -23,6 +23,17 @@ failed and anything else                               InternalError (RuntimeErr
 A call stopped by Ctrl-C raises Python's own KeyboardInterrupt, with the
 attribute ``identifier`` set to ``eegscan:<function>:interrupted``.
 
+An argument that has no MATLAB form is refused before the call with kind
+badInput: ArgumentTypeError (an InputError that is also a TypeError) for a
+type that cannot be passed (an object, a set, an array of objects), and
+InputError for a value that cannot be converted (text with a lone surrogate
+that is not the byte of a file name, bytes that are not a file name);
+memory that runs out while arguments or results are converted raises
+OutOfMemoryError. A call made from a signal handler while a call runs on
+the same thread raises UsageError (calls do not nest); a call stopped, or
+not started, because the interpreter exits raises KeyboardInterrupt with
+the identifier ``eegscan:<function>:interrupted``.
+
 ``KINDS`` maps each kind to its one-line meaning; it comes from the compiled
 library's table, so it is the list every function's errors are drawn from.
 """
@@ -56,6 +67,11 @@ class UsageError(EegscanError, TypeError):
 
 class InputError(EegscanError, ValueError):
     """An argument of the wrong class, shape or value."""
+
+
+class ArgumentTypeError(InputError, TypeError):
+    """An argument of a Python type that has no MATLAB form (kind badInput):
+    caught as InputError and as TypeError."""
 
 
 class FileError(EegscanError, OSError):

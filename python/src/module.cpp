@@ -14,7 +14,24 @@
 // keeps per-call state such as the stop mark); Ctrl-C reaches the computation
 // through the interrupt poll of host_call.cpp, and the KeyboardInterrupt is
 // raised when it returns.
+//
+// What Python processes do around a call (threads, signals, fork, exit):
+// * a signal handler runs inside the call it interrupts (the poll runs it),
+//   and a call from there would wait for the lock its own thread holds: it
+//   raises UsageError instead (calls do not nest);
+// * a child forked while another thread is inside a call inherits the lock
+//   held by a thread the child has not got: the child starts with the
+//   binding's state of a process in which no call runs;
+// * at exit, a daemon thread still inside a call would be stopped by Python
+//   where C++ cannot unwind (an abort): an atexit hook stops the running
+//   call, waits until it has returned to Python, and refuses new ones.
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <new>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -34,6 +51,7 @@
 #include "common/matrix_view.h"
 #include "scan/lattice_peaks.h"
 #endif
+#include "common/interrupt.h"
 #include "gateway_table.h"
 
 namespace py = pybind11;
@@ -41,6 +59,100 @@ namespace py = pybind11;
 namespace {
 
 std::mutex g_callMutex;
+
+// Calls between their start and their return to Python, counted under
+// g_stateMutex; g_exiting once the interpreter's atexit hook ran.
+std::mutex g_stateMutex;
+std::condition_variable g_callsDone;
+int g_activeCalls = 0;
+std::atomic<bool> g_exiting{false};
+thread_local bool t_inCall = false;
+
+// Counts a call from its start until it returns (with the GIL held) and marks
+// the thread as inside a call.
+class ActiveCall {
+ public:
+  ActiveCall() {
+    std::lock_guard<std::mutex> lock(g_stateMutex);
+    ++g_activeCalls;
+    t_inCall = true;
+  }
+  ~ActiveCall() {
+    std::lock_guard<std::mutex> lock(g_stateMutex);
+    --g_activeCalls;
+    t_inCall = false;
+    g_callsDone.notify_all();
+  }
+  ActiveCall(const ActiveCall&) = delete;
+  ActiveCall& operator=(const ActiveCall&) = delete;
+};
+
+// In a forked child only the forking thread lives on: locks held by the
+// parent's other threads would never be released, and their calls never
+// return. The child starts as a process in which no call runs.
+void reset_after_fork_in_child() {
+  new (&g_callMutex) std::mutex();
+  new (&g_stateMutex) std::mutex();
+  new (&g_callsDone) std::condition_variable();
+  g_activeCalls = t_inCall ? 1 : 0;
+}
+
+// The interpreter is exiting: no new call starts, the running ones are asked
+// to stop and are waited for, with the GIL released so that they can poll
+// and return. The stop is asked again while waiting, since a call that is
+// just starting clears the mark.
+void stop_calls_at_exit() {
+  g_exiting.store(true);
+  py::gil_scoped_release release;
+  std::unique_lock<std::mutex> lock(g_stateMutex);
+  while (g_activeCalls > (t_inCall ? 1 : 0)) {
+    request_stop();
+    g_callsDone.wait_for(lock, std::chrono::milliseconds(10));
+  }
+}
+
+// A Python error of the eegscan class for this kind, raised from C++.
+[[noreturn]] void raise_error(const std::string& function, const std::string& kind,
+                              const std::string& message, const char* className = nullptr) {
+  py::module_ errors = py::module_::import("eegscan.errors");
+  const std::string identifier = "eegscan:" + function + ":" + kind;
+  py::object exception =
+      className != nullptr ? errors.attr(className)(message, identifier, function)
+                           : errors.attr("error_for")(function, identifier, message);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw py::error_already_set();
+}
+
+// A value that cannot become an mxArray: the message, and whether its type
+// (rather than its content) is the problem.
+struct ConversionFailure {
+  std::string message;
+  bool wrongType;
+};
+
+// Text as bytes: UTF-8, with the bytes of a file name that is not UTF-8
+// (which Python holds as lone surrogates U+DC80-U+DCFF, os.fsdecode) given
+// back as they were. Other lone surrogates have no bytes.
+std::string text_bytes(py::handle text) {
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) {
+    PyErr_Clear();
+    throw ConversionFailure{"text holding a lone surrogate (not Unicode text and not the bytes "
+                            "of a file name) has no UTF-8 form",
+                            false};
+  }
+  std::string result(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+  Py_DECREF(bytes);
+  return result;
+}
+
+// Bytes from a gateway as str: UTF-8, other bytes (a file name) kept as
+// os.fsdecode keeps them, so that decoding never fails.
+py::str python_text(const char* data, std::size_t size) {
+  PyObject* text = PyUnicode_DecodeUTF8(data, static_cast<Py_ssize_t>(size), "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
 
 // ---- Python to mxArray ----------------------------------------------------
 
@@ -53,10 +165,18 @@ std::vector<mwSize> matlab_dims(const py::array& a) {
   return dims;
 }
 
+// A numpy conversion that failed: its Python error as a conversion failure
+// (memory that ran out stays a MemoryError).
+[[noreturn]] void conversion_failed() {
+  py::error_already_set error;
+  if (error.matches(PyExc_MemoryError)) throw std::bad_alloc();
+  throw ConversionFailure{"numpy could not convert the array: " + std::string(error.what()), false};
+}
+
 template <class T>
 void copy_column_major(const py::array& a, void* target) {
   auto f = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(a);
-  if (!f) throw py::error_already_set();
+  if (!f) conversion_failed();
   if (f.size() > 0) std::memcpy(target, f.data(), static_cast<std::size_t>(f.size()) * sizeof(T));
 }
 
@@ -80,14 +200,15 @@ mxClassID class_of(const py::dtype& dtype) {
 mxArray* array_to_mx(MexCall& call, const py::array& a) {
   const mxClassID classId = class_of(a.dtype());
   if (classId == mxUNKNOWN_CLASS) {
-    throw py::type_error("eegscan takes numeric, logical and text arrays, not arrays of dtype " +
-                         py::str(a.dtype()).cast<std::string>());
+    throw ConversionFailure{"eegscan takes numeric, logical and text arrays, not arrays of dtype " +
+                                py::str(a.dtype()).cast<std::string>(),
+                            true};
   }
   const bool complex = a.dtype().kind() == 'c';
   mxArray* m = create_array(call, classId, matlab_dims(a), complex);
   if (complex) {
     auto f = py::array_t<std::complex<double>, py::array::f_style | py::array::forcecast>::ensure(a);
-    if (!f) throw py::error_already_set();
+    if (!f) conversion_failed();
     double* re = static_cast<double*>(m->real);
     double* im = static_cast<double*>(m->imag);
     for (py::ssize_t k = 0; k < f.size(); ++k) {
@@ -115,7 +236,7 @@ mxArray* array_to_mx(MexCall& call, const py::array& a) {
 
 mxArray* to_mx(MexCall& call, py::handle value, const py::object& cellType) {
   if (py::isinstance<py::str>(value)) {
-    const std::string text = value.cast<std::string>();
+    const std::string text = text_bytes(value);
     mxArray* m = create_array(call, mxCHAR_CLASS, {text.empty() ? 0u : 1u, text.size()}, false);
     if (!text.empty()) std::memcpy(m->real, text.data(), text.size());
     return m;
@@ -123,7 +244,12 @@ mxArray* to_mx(MexCall& call, py::handle value, const py::object& cellType) {
   if (py::isinstance<py::dict>(value)) {
     py::dict d = py::reinterpret_borrow<py::dict>(value);
     std::vector<std::string> names;
-    for (auto item : d) names.push_back(py::str(item.first).cast<std::string>());
+    for (auto item : d) {
+      if (!py::isinstance<py::str>(item.first)) {
+        throw ConversionFailure{"struct field names must be text", true};
+      }
+      names.push_back(text_bytes(item.first));
+    }
     mxArray* m = create_struct(call, {1, 1}, names);
     std::size_t k = 0;
     for (auto item : d) m->values[k++] = to_mx(call, item.second, cellType);
@@ -136,8 +262,9 @@ mxArray* to_mx(MexCall& call, py::handle value, const py::object& cellType) {
     return m;
   }
   if (py::isinstance<py::array>(value)) return array_to_mx(call, py::reinterpret_borrow<py::array>(value));
-  throw py::type_error("eegscan cannot pass a value of type " +
-                       py::str(value.get_type().attr("__name__")).cast<std::string>());
+  throw ConversionFailure{"eegscan cannot pass a value of type " +
+                              py::str(value.get_type().attr("__name__")).cast<std::string>(),
+                          true};
 }
 
 // ---- mxArray to Python ----------------------------------------------------
@@ -163,12 +290,12 @@ py::object to_python(MexCall& call, mxArray* m) {
   switch (m->classId) {
     case mxCHAR_CLASS: {
       const char* text = static_cast<const char*>(m->real);
-      if (m->dims[0] <= 1) return py::str(std::string(text, n));
+      if (m->dims[0] <= 1) return python_text(text, n);
       py::list rows;
       for (std::size_t i = 0; i < m->dims[0]; ++i) {
         std::string row;
         for (std::size_t j = 0; j < n / m->dims[0]; ++j) row += text[i + j * m->dims[0]];
-        rows.append(py::str(row));
+        rows.append(python_text(row.data(), row.size()));
       }
       return std::move(rows);
     }
@@ -177,7 +304,8 @@ py::object to_python(MexCall& call, mxArray* m) {
       for (std::size_t e = 0; e < n; ++e) {
         py::dict d;
         for (std::size_t f = 0; f < m->fieldNames.size(); ++f) {
-          d[py::str(m->fieldNames[f])] = to_python(call, m->values[e * m->fieldNames.size() + f]);
+          d[python_text(m->fieldNames[f].data(), m->fieldNames[f].size())] =
+              to_python(call, m->values[e * m->fieldNames.size() + f]);
         }
         elements.append(d);
       }
@@ -223,11 +351,17 @@ struct Outcome {
                            outcome.identifier.compare(outcome.identifier.size() - 12, 12,
                                                       ":interrupted") == 0;
   if (interrupted && PyErr_Occurred() != nullptr) {
-    // The KeyboardInterrupt of the user's Ctrl-C, marked with the
-    // identifier the call ended with.
+    // What a signal handler raised during the call: the KeyboardInterrupt
+    // of the user's Ctrl-C, marked with the identifier the call ended with,
+    // or the handler's own exception as it is.
     py::error_already_set pending;
-    pending.value().attr("identifier") = outcome.identifier;
+    if (pending.matches(PyExc_KeyboardInterrupt)) {
+      pending.value().attr("identifier") = outcome.identifier;
+    }
     throw pending;
+  }
+  if (interrupted && g_exiting.load()) {
+    raise_error(function, "interrupted", "stopped because the interpreter is exiting");
   }
   py::module_ errors = py::module_::import("eegscan.errors");
   py::object exception = errors.attr("error_for")(function, outcome.identifier, outcome.message);
@@ -235,16 +369,47 @@ struct Outcome {
   throw py::error_already_set();
 }
 
+// Refuses a call that cannot run in this process now: one made while this
+// thread is already inside a call (a signal handler, or output code the
+// call runs), or one made while the interpreter exits.
+void check_call_may_start(const std::string& name) {
+  if (t_inCall) {
+    raise_error(name, "usage",
+                "eegscan was called while one of its calls runs on the same thread (from a "
+                "signal handler or from code that call runs); calls do not nest: call it "
+                "after the running call returns, or from another thread");
+  }
+  if (g_exiting.load()) {
+    raise_error(name, "interrupted", "not started because the interpreter is exiting");
+  }
+}
+
 py::object call(const std::string& name, int nargout, py::sequence args, bool verbose) {
   const GatewayEntry* entry = find_gateway(name);
   if (entry == nullptr) throw py::value_error("no eegscan function is called '" + name + "'");
   if (nargout < 0) throw py::value_error("nargout must not be negative");
+  check_call_may_start(name);
+  ActiveCall active;
 
   py::object cellType = py::module_::import("eegscan._host").attr("Cell");
   MexCall mexCall(name);
   CurrentMexCall current(&mexCall);
   std::vector<const mxArray*> prhs;
-  for (py::handle value : args) prhs.push_back(to_mx(mexCall, value, cellType));
+  std::size_t position = 0;
+  try {
+    for (py::handle value : args) {
+      ++position;
+      prhs.push_back(to_mx(mexCall, value, cellType));
+    }
+  } catch (const ConversionFailure& failure) {
+    raise_error(name, "badInput", "argument " + std::to_string(position) + ": " + failure.message,
+                failure.wrongType ? "ArgumentTypeError" : "InputError");
+  } catch (const std::bad_alloc&) {
+    raise_error(name, "outOfMemory",
+                "not enough memory to pass argument " + std::to_string(position));
+  } catch (const MexHostError& error) {
+    raise_error(name, "badInput", "argument " + std::to_string(position) + ": " + error.what());
+  }
 
   if (verbose) {
     mexCall.print = [](const std::string& text) {
@@ -252,7 +417,7 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
       // Nothing is written once a KeyboardInterrupt is pending.
       if (PyErr_Occurred() != nullptr) return;
       try {
-        py::module_::import("sys").attr("stdout").attr("write")(text);
+        py::module_::import("sys").attr("stdout").attr("write")(python_text(text.data(), text.size()));
       } catch (py::error_already_set&) {
       }
     };
@@ -269,6 +434,8 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
     eegscan::TerminationAsStop termination;
 #endif
     try {
+      // A call that waited for another while the interpreter began to exit.
+      if (g_exiting.load()) throw MexHostError("eegscan:" + name + ":interrupted", "exiting");
       entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
     } catch (const MexHostError& error) {
       outcome = {true, error.identifier(), error.what()};
@@ -282,16 +449,27 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   if (!mexCall.warnings.empty()) {
     py::object warn = py::module_::import("warnings").attr("warn");
     for (const auto& warning : mexCall.warnings) {
-      warn(warning.first.empty() ? warning.second : warning.first + ": " + warning.second);
+      const std::string text =
+          warning.first.empty() ? warning.second : warning.first + ": " + warning.second;
+      warn(python_text(text.data(), text.size()));
     }
   }
   if (outcome.failed) raise_outcome(name, outcome);
   if (PyErr_Occurred() != nullptr) throw py::error_already_set();
 
   py::list outputs;
-  for (mxArray* output : plhs) {
-    if (output == nullptr) break;
-    outputs.append(to_python(mexCall, output));
+  try {
+    for (mxArray* output : plhs) {
+      if (output == nullptr) break;
+      outputs.append(to_python(mexCall, output));
+    }
+  } catch (const std::bad_alloc&) {
+    raise_error(name, "outOfMemory", "not enough memory to return the results");
+  } catch (py::error_already_set& error) {
+    if (error.matches(PyExc_MemoryError)) {
+      raise_error(name, "outOfMemory", "not enough memory to return the results");
+    }
+    throw;
   }
   return std::move(outputs);
 }
@@ -309,6 +487,8 @@ py::array_t<long> peaks_of_map(
   for (py::ssize_t k = 0; k < grid.size(); ++k) {
     if (!std::isfinite(coordinates[k])) throw py::value_error("grid holds NaN or Inf");
   }
+  check_call_may_start("lattice_peaks");
+  ActiveCall active;
   std::vector<long> peaks;
   {
     py::gil_scoped_release release;
@@ -349,4 +529,9 @@ PYBIND11_MODULE(_eegscan, m) {
 #endif
   // Whether Ctrl-C reaches the computations (the toolkit's interrupt poll).
   m.attr("interruptible") = py::bool_(EEGSCAN_HAVE_INTERRUPT != 0);
+  pthread_atfork(nullptr, nullptr, &reset_after_fork_in_child);
+  // Registered at import, so it runs after the threading module has joined
+  // the non-daemon threads (their calls end as usual) and before daemon
+  // threads are frozen.
+  py::module_::import("atexit").attr("register")(py::cpp_function(&stop_calls_at_exit));
 }

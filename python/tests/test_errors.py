@@ -1,6 +1,8 @@
 """Bad calls raise the error Octave raises (identifier and message), as the
 Python exception class of its kind, and leave the interpreter working."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -61,8 +63,31 @@ def test_wrong_argument_count_is_a_type_error():
 
 @pytest.mark.parametrize("value", [object(), {1, 2}, np.array(["a", "b"], dtype=object)])
 def test_values_without_a_matlab_form_are_type_errors(value):
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError) as raised:
         eegscan.pemrick(value, SENSORS)
+    assert isinstance(raised.value, errors.ArgumentTypeError)
+    assert raised.value.identifier == "eegscan:pemrick:badInput"
+    assert str(raised.value).startswith("argument 1: ")
+
+
+@pytest.mark.parametrize("value", ["\ud800.store", {"a\udfff": 1.0},
+                                   eegscan.Cell(["x", "\ud83d"])])
+def test_text_without_bytes_is_an_input_error(value, tmp_path):
+    # A lone surrogate is neither Unicode text nor the byte of a file name.
+    if isinstance(value, str):
+        value = str(tmp_path / value)
+    with pytest.raises(errors.InputError) as raised:
+        eegscan.karvelo(*SCAN, value)
+    assert raised.value.identifier == "eegscan:karvelo:badInput"
+    assert str(raised.value).startswith("argument 9: ")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_a_file_name_that_is_not_utf8_is_written_as_its_bytes(tmp_path):
+    name = b"grid-\xff.store"
+    eegscan.karvelo(*SCAN, str(tmp_path / os.fsdecode(name)))
+    eegscan.karvelo(*SCAN, os.fsencode(tmp_path) + b"/" + name)
+    assert os.listdir(os.fsencode(tmp_path)) == [name]
 
 
 def test_a_failed_store_leaves_the_older_store(tmp_path):
