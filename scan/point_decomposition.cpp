@@ -28,8 +28,9 @@ void decompose_lead_field_at_any_scale(const MatrixView& L, PointDecomposition& 
 
 bool rescale_singular_values(PointDecomposition& decomposition) {
   double* w = decomposition.w;
+  // A record holding NaN keeps it, to show at its point.
+  if (w[0] == 0.0 && w[1] == 0.0 && w[2] == 0.0) return false;
   const double largest = std::max({w[0], w[1], w[2]});
-  if (!(largest > 0.0)) return false;
   const double scale = safe_scale(largest);
   if (scale != 1.0) {
     for (int c = 0; c < 3; ++c) w[c] *= scale;

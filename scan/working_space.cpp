@@ -206,7 +206,10 @@ double transform_norm(const WorkingSpace& space) {
 double block_norm(const MatrixView& m, long firstColumn) {
   double largest = 0.0;
   for (long c = firstColumn; c < firstColumn + 3; ++c) {
-    for (long i = 0; i < m.rows; ++i) largest = std::max(largest, std::fabs(m(i, c)));
+    for (long i = 0; i < m.rows; ++i) {
+      if (std::isnan(m(i, c))) return m(i, c);
+      largest = std::max(largest, std::fabs(m(i, c)));
+    }
   }
   if (largest == 0.0) return 0.0;
   double sum = 0.0;
@@ -223,7 +226,8 @@ void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& ele
   if (space.is_identity()) return;
   const double gain = transform_norm(space);
   for (long p = 0; p < count; ++p) {
-    if (block_norm(working, 3 * p) > 1e-12 * gain * block_norm(electrode, 3 * p)) continue;
+    // NaN stays, for the decomposition to report.
+    if (!(block_norm(working, 3 * p) <= 1e-12 * gain * block_norm(electrode, 3 * p))) continue;
     for (long c = 3 * p; c < 3 * p + 3; ++c) {
       for (long i = 0; i < working.rows; ++i) working(i, c) = 0.0;
     }
