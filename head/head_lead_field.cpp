@@ -1,6 +1,8 @@
 #include "head/head_lead_field.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,28 @@ std::vector<double> relative_to(const MatrixView& m, long first, long count, con
   return out;
 }
 
+// The series converges only for sources inside the sphere through the
+// electrodes: at and beyond it the terms grow (values up to 1e200 at 1.2 R),
+// so such a point has no lead field to give.
+void require_inside_sphere(const SphereHeadModel& head, const MatrixView& points) {
+  for (long p = 0; p < points.rows; ++p) {
+    const double d[3] = {points(p, 0) - head.centre.x, points(p, 1) - head.centre.y,
+                         points(p, 2) - head.centre.z};
+    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(distance < head.radius)) {
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.3g", distance / head.radius);
+      throw EegscanError(ErrorKind::badInput,
+                         "point " + std::to_string(p + 1) + " is outside the head: " + ratio +
+                             " radii from head.centre, where the scalp is at 1; a dipole has a "
+                             "lead field only inside the head");
+    }
+  }
+}
+
 void sphere_lead_field(const SphereHeadModel& head, const MatrixView& points,
                        const MutableMatrixView& out) {
+  require_inside_sphere(head, points);
   const long nElectrodes = head.electrodes.rows;
   if (nElectrodes == 0 || points.rows == 0) return;
   const std::vector<double> electrodeRows =

@@ -16,7 +16,13 @@
 // Threads: all cores, over blocks of points; the calling thread calls
 //   interruption_point() between blocks (EegscanError interrupted; out then
 //   holds the finished blocks only). Memory besides out: one block of points.
-// Errors: EegscanError badShape when out is not nE x 3n or points not n x 3.
+// Sphere points must lie inside the sphere through the electrodes (distance
+// from the centre below the radius); a point between the brain (0.8 R) and
+// the scalp gets the series of a source in the brain compartment evaluated
+// at its position: finite, but not the potential of a dipole in skull or
+// scalp.
+// Errors: EegscanError badShape when out is not nE x 3n or points not n x 3;
+// badInput for a sphere point at or outside the sphere (before any work).
 #pragma once
 
 #include "common/matrix_view.h"

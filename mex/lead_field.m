@@ -11,7 +11,13 @@
 %
 %   head  a struct made by sphere_head or bem_head
 %   grid  nPoints x 3 dipole positions, one per row, in the head's frame and
-%         unit (e.g. from source_grid)
+%         unit (e.g. from source_grid). Sphere heads: every point must lie
+%         inside the sphere (distance from head.centre below head.radius),
+%         where the series converges; a point on or outside it is refused.
+%         A point between the brain (0.8 * radius) and the scalp gets the
+%         series of a source in the brain compartment evaluated there:
+%         finite, but not the potential of a dipole in skull or scalp. Keep
+%         sources inside 0.8 * radius (source_grid does).
 %   Options (names in any case):
 %     'Reference'  'average' (default): the mean over the electrodes is
 %                  subtracted from each column, as for average-referenced
@@ -31,7 +37,7 @@
 %   @error badInput@ head not a sphere_head/bem_head struct (missing
 %   @+@ field, wrong class or value, electrodes off the
 %   @+@ sphere), grid not a real double array or holding
-%   @+@ NaN/Inf
+%   @+@ NaN/Inf, a grid point on or outside a sphere head
 %   @error badShape@ grid not nPoints x 3 (e.g. 3 x nPoints: transpose
 %   @+@ it), a field of head with the wrong shape
 %   @error badOption@ an unknown option, an option without a value, a

@@ -22,7 +22,10 @@
 %              of the head (a 3 x nPoints array is refused).
 %     data     nElectrodes x nSamples recorded potentials, one row per
 %              electrode, in any unit and any reference (a transposed array is
-%              refused with the expected shape).
+%              refused with the expected shape). Any finite scale gives the
+%              same map: data far from 1 (1e-200 or 1e200) are moved by a
+%              power of two before the covariance is formed, and results with
+%              a unit are given back in the data's.
 %
 %   Options (names are case-insensitive):
 %     'Reference'        'average' (default), 'none', or an electrode number
@@ -44,7 +47,7 @@
 %     'SignalDimension'  k, the number of data eigenvectors taken as signal
 %                        (1 <= k < working dimension); use it when you know
 %                        the number of sources.
-%     'Epsilon'          e, tressin's rule: the signal subspace is the fewest
+%     'Epsilon'          e < 1, tressin's rule: the signal subspace is the fewest
 %                        leading eigenvectors whose squared eigenvalues reach
 %                        this share of the sum of all squared eigenvalues.
 %                        Default: 'Epsilon' 0.999. On simulated 64-electrode
@@ -53,18 +56,28 @@
 %                        case tried (24), while 0.99 left out one or two
 %                        sources in 10 of them and 0.9999 let 14 to 28 noise
 %                        vectors in. info.shares shows the choice; set
-%                        'SignalDimension' to override it.
+%                        'SignalDimension' to override it. An e that only
+%                        the last dimension reaches leaves no noise vector and
+%                        is refused, as is e >= 1.
 %     Give 'SignalDimension' or 'Epsilon', not both.
+%     'Demean'           true (default): each electrode's mean over the
+%                        samples is removed first, so a constant offset on a
+%                        channel is not taken for a source; false: the data
+%                        are scanned as given (the covariance about zero).
 %
 %   Outputs:
 %     V1    nPoints x 1: 1 / (smallest eigenvalue of the lead field's left
 %           singular vectors projected on the noise subspace), as tressin.
 %     V2    nPoints x 1: lead-field power over its power in the noise
 %           subspace without its last vector, as tressin.
+%           A point whose lead field is zero (after the reference and
+%           whitening) has no sensitivity: V1 = V2 = 0 and orientation
+%           [0 0 0] there.
 %     info  struct with fields
 %           signalDimension  the size of the signal subspace used
 %           eigenvalues      the data covariance's eigenvalues in the working
-%                            space, descending (column)
+%                            space, descending (column), in the data's unit
+%                            squared (Inf where that exceeds the doubles)
 %           shares           each squared eigenvalue's share of their sum
 %                            (column); cumsum(shares) is what 'Epsilon' meets
 %           orientation      nPoints x 3: the unit dipole orientation at which
@@ -75,9 +88,10 @@
 %                            within 1.5 mean spacings), largest V1 first
 %                            (column)
 %
-%   With 'Reference' 'none', no 'NoiseCovariance' and 'Epsilon' given, V1 and
-%   V2 are those of tressin (lead fields of pemrick) and sardovan (a store)
-%   on the same electrodes, grid and data, bit for bit.
+%   With 'Reference' 'none', 'Demean' false, no 'NoiseCovariance' and
+%   'Epsilon' given, V1 and V2 are those of tressin (lead fields of pemrick)
+%   and sardovan (a store) on the same electrodes, grid and data, bit for bit
+%   (data whose largest magnitude lies in 2^-100 .. 2^100).
 %
 %   @error inputCount@ fewer than 3 inputs
 %   @error outputCount@ more than 3 outputs
@@ -85,16 +99,22 @@
 %   @+@ a lead-field matrix without 3*nPoints columns; a noise covariance of
 %   @+@ the wrong size
 %   @error badInput@ an input of the wrong class; NaN or Inf; fewer than 4
-%   @+@ electrodes; data without energy; a noise covariance that is not
-%   @+@ symmetric positive semidefinite or leaves fewer than 3 dimensions
+%   @+@ electrodes; data without energy; data constant over time (with
+%   @+@ 'Demean'); no signal left after the reference (every electrode the
+%   @+@ same); a lead-field matrix of zeros or a lead field zero at every
+%   @+@ point; a grid point outside a sphere head; a noise covariance that
+%   @+@ is not symmetric positive semidefinite or leaves fewer than 3
+%   @+@ dimensions
 %   @error badOption@ an unknown option or one without a value; a
 %   @+@ 'Reference' other than 'average', 'none' or a number; both
-%   @+@ 'SignalDimension' and 'Epsilon'; a signal dimension that leaves no
-%   @+@ noise vector
+%   @+@ 'SignalDimension' and 'Epsilon'; 'Epsilon' >= 1; a signal dimension
+%   @+@ (given or reached by 'Epsilon') that leaves no noise vector;
+%   @+@ 'Demean' not true or false
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
 %   @error file@ the store named as the source
-%   @error store@ the data's electrodes and the grid against the store
+%   @error store@ a store that does not hold exactly one record of the
+%   @+@ data's electrode count per grid point
 %   @error numeric@ a lead field's SVD does not converge
 %   @error interrupted@
 %   @error outOfMemory@

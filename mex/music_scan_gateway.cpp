@@ -20,8 +20,16 @@ const char* const kFunction = "music_scan";
 // leaves sources out and 0.9999 lets noise vectors in (see the help text).
 constexpr double kDefaultEpsilon = 0.999;
 
+// The eigenvalues in the unit of the caller's data (and whitening): the
+// working data may have been moved by powers of two (safe_scale). Where that
+// unit overflows a double (data near 1e200), the eigenvalue is Inf.
+double caller_eigenvalue(double lambda, const WorkingData& data, const WorkingSpace& space) {
+  return lambda / data.dataScale / data.dataScale * space.covarianceScale;
+}
+
 mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
-                     const std::vector<long>& peaks) {
+                     const std::vector<long>& peaks, const WorkingData& data,
+                     const WorkingSpace& space) {
   const char* fields[] = {"signalDimension", "eigenvalues", "shares", "orientation", "peaks"};
   mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
   mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
@@ -30,7 +38,7 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
   double total = 0.0;
   for (long k = 0; k < dimension; ++k) total = total + lambda[k] * lambda[k];
   for (long k = 0; k < dimension; ++k) {
-    eigenvalues[k] = lambda[k];
+    eigenvalues[k] = caller_eigenvalue(lambda[k], data, space);
     shares[k] = lambda[k] * lambda[k] / total;
   }
   mxSetField(info, 0, "eigenvalues", eegscan::column_array(eigenvalues));
@@ -61,14 +69,15 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mxArray* orientation = nlhs >= 3 ? mxCreateDoubleMatrix(nPoints, 3, mxREAL) : nullptr;
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
-  const WorkingData data = working_data(arguments.space, arguments.data);
+  const WorkingData data =
+      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
             orientation ? matrix_view(mxGetPr(orientation), nPoints, 3) : MutableMatrixView{});
   if (nlhs >= 3) {
     const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
-    plhs[2] = info_struct(subspace, dimension, orientation, peaks);
+    plhs[2] = info_struct(subspace, dimension, orientation, peaks, data, arguments.space);
   }
   plhs[0] = V1;
   if (nlhs >= 2) plhs[1] = V2;

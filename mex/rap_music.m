@@ -18,8 +18,13 @@
 %   Options: 'Reference' ('average' default, 'none', electrode number),
 %   'NoiseCovariance' (nElectrodes x nElectrodes) and 'SignalDimension' /
 %   'Epsilon' as for music_scan, except that the default signal dimension is
-%   nSources (it must be at least nSources), and
+%   nSources (it must be at least nSources), 'Demean' (true by default: each
+%   electrode's mean over the samples is removed before the subspace and the
+%   fit, and the moments fit the centred data; false keeps the data as
+%   given), and
 %     'Method'  'rap' (default) or 'trap'.
+%   Data of any finite scale give the same dipoles (moments in the data's
+%   unit). A grid point whose lead field is zero has correlation 0.
 %
 %   Output: dipoles, a 1 x nSources struct array in the order found, fields
 %     position           1 x 3, the grid point (grid's unit and frame)
@@ -50,15 +55,20 @@
 %   @+@ the wrong size
 %   @error badInput@ nSources not a positive whole number; an input of the
 %   @+@ wrong class; NaN or Inf; fewer than 4 electrodes; data without energy;
-%   @+@ a noise covariance that is not symmetric positive semidefinite
+%   @+@ data constant over time (with 'Demean'); no signal left after the
+%   @+@ reference; a lead-field matrix of zeros or a lead field zero at every
+%   @+@ point; a grid point outside a sphere head; a noise covariance that is
+%   @+@ not symmetric positive semidefinite
 %   @error badOption@ an unknown option or one without a value; 'Method'
 %   @+@ not 'rap' or 'trap'; a 'Reference' other than 'average', 'none' or
-%   @+@ a number; both 'SignalDimension' and 'Epsilon'; a signal dimension
-%   @+@ below nSources or leaving no noise vector
+%   @+@ a number; both 'SignalDimension' and 'Epsilon'; 'Epsilon' >= 1; a
+%   @+@ signal dimension below nSources or leaving no noise vector; 'Demean'
+%   @+@ not true or false
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
 %   @error file@ the store named as the source
-%   @error store@ the data's electrodes and the grid against the store
+%   @error store@ a store that does not hold exactly one record of the
+%   @+@ data's electrode count per grid point
 %   @error numeric@ a lead field's SVD does not converge; lead fields of the
 %   @+@ dipoles found that are linearly dependent
 %   @error interrupted@

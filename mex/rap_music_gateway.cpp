@@ -71,7 +71,8 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
-  const WorkingData data = working_data(arguments.space, arguments.data);
+  const WorkingData data =
+      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   if (subspace.signalDim < nSources) {
@@ -81,7 +82,7 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       "): each source needs a dimension of the signal subspace");
   }
   const RapResult result = ::rap_music(*arguments.source, arguments.space, arguments.reference,
-                                       arguments.data, subspace, nSources,
+                                       data, subspace, nSources,
                                        arguments.method == "trap");
   plhs[0] = dipole_structs(result, arguments.grid, arguments.nElectrodes,
                            arguments.data.columns);

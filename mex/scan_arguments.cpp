@@ -33,6 +33,15 @@ bool all_finite(const mxArray* a) {
   return true;
 }
 
+bool all_zero(const mxArray* a) {
+  const double* values = mxGetPr(a);
+  const std::size_t n = mxGetNumberOfElements(a);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] != 0.0) return false;
+  }
+  return true;
+}
+
 bool is_real_scalar(const mxArray* a) { return is_real_double(a) && mxGetNumberOfElements(a) == 1; }
 
 void read_grid(const char* function, const mxArray* grid, ScanArguments& arguments) {
@@ -57,9 +66,10 @@ void read_data(const char* function, const mxArray* data, long nElectrodes,
 void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
                   bool methodOption, ScanArguments& arguments) {
   bool dimensionGiven = false;
-  const char* known = methodOption
-                          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Method'"
-                          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon'";
+  const char* known =
+      methodOption
+          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Method'"
+          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean'";
   read_name_value_options(function, nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
     if (name == "reference") {
@@ -85,7 +95,19 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
         fail(function, ErrorKind::badOption, "'Epsilon' must be a real number");
       }
       arguments.epsilon = mxGetPr(value)[0];
+      if (arguments.epsilon >= 1.0) {
+        fail(function, ErrorKind::badOption,
+             "'Epsilon' must be below 1: it is the share of the data's energy the signal "
+             "subspace must reach, and at 1 or above every dimension counts as signal, leaving "
+             "no noise vector to scan against");
+      }
       arguments.epsilonGiven = true;
+    } else if (name == "demean") {
+      if (!(mxIsLogical(value) || is_real_double(value)) || mxGetNumberOfElements(value) != 1 ||
+          (is_real_double(value) && mxGetPr(value)[0] != 0.0 && mxGetPr(value)[0] != 1.0)) {
+        fail(function, ErrorKind::badOption, "'Demean' must be true or false");
+      }
+      arguments.demean = mxIsLogical(value) ? mxGetLogicals(value)[0] : mxGetPr(value)[0] != 0.0;
     } else if (name == "method" && methodOption) {
       const std::string method = mxIsChar(value) ? lower(char_array_text(value)) : "";
       if (method != "rap" && method != "trap") {
@@ -130,6 +152,10 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
     }
     if (!all_finite(source)) {
       fail(function, ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
+    }
+    if (all_zero(source)) {
+      fail(function, ErrorKind::badInput,
+           "the lead-field matrix is zero: no grid point can explain the data");
     }
     arguments.nElectrodes = rows;
   }

@@ -25,6 +25,7 @@ struct ScanArguments {
   double epsilon = 0.0;
   int signalDimension = 0;     // 0: from epsilon
   bool epsilonGiven = false;
+  bool demean = true;          // 'Demean': centre each electrode over time
   std::string method = "rap";  // rap_music's 'Method'
   HeadModel head;    // views on the head struct's fields, for a head source
   WorkingSpace space;

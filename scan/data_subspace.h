@@ -1,27 +1,52 @@
 // The data of a scan in the working space and their signal subspace.
 //
-// working_data: the data (nElectrodes x nSamples) in the working space; with
-// an identity space the host's array is used in place (no copy), so the
-// subspace is computed from exactly the caller's doubles.
+// working_data: the data (nElectrodes x nSamples) in the working space,
+// ready for the signal subspace:
+//   - moved into the safe range first when their largest magnitude is
+//     outside it (safe_scale: a power of two, recorded in dataScale), so
+//     that data of any finite size give the map of data near 1;
+//   - centred over time when `centre` is set: each electrode's mean over the
+//     samples is removed (a constant offset is no source; recorded in
+//     channelMeans, in the scaled unit);
+//   - referenced and whitened (to_working_space).
+// With an identity space, data in the safe range and no centring the host's
+// array is used in place (no copy), so the subspace is computed from exactly
+// the caller's doubles. Otherwise the working data are built a block of
+// samples at a time, with one block of scratch besides them.
+// Throws EegscanError(badInput) when centring leaves nothing (every channel
+// constant over time) or the reference leaves nothing (every channel the
+// same): what is left is then below 1e-12 of the data, rounding rather than
+// signal. All-zero data pass: data_subspace refuses them.
 //
 // data_subspace: signal_subspace of the working data; the signal dimension is
 // `signalDimension` when that is positive, otherwise the smallest k whose
 // cumulative share of squared eigenvalues reaches epsilon (signal_subspace's
-// rule). Throws EegscanError(badInput) for data without energy or a signal
-// dimension that leaves no noise vector.
+// rule). Throws EegscanError(badInput) for data without energy, and
+// EegscanError(badOption) for a signal dimension, given or reached by
+// epsilon, that leaves no noise vector.
 #pragma once
 
 #include <vector>
 
 #include "common/matrix_view.h"
+#include "head/reference.h"
 #include "scan/signal_subspace.h"
 #include "scan/working_space.h"
 
 struct WorkingData {
   MatrixView samples;            // dimension x nSamples, contiguous
-  std::vector<double> storage;   // when transformed
+  std::vector<double> storage;   // when transformed, scaled or centred
+  MatrixView electrodeData;      // the caller's data, nElectrodes x nSamples
+  double dataScale = 1.0;        // samples hold the data times this
+  std::vector<double> channelMeans;  // per electrode, times dataScale; empty: not centred
 };
 
-WorkingData working_data(const WorkingSpace& space, const MatrixView& data);
+WorkingData working_data(const WorkingSpace& space, const Reference& reference,
+                         const MatrixView& data, bool centre);
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
+
+// The electrode data as the working data saw them, referenced: column t is
+// dataScale (data(:, t) - mean) with the reference applied; for fits and
+// explained variances in electrode space. nElectrodes x nSamples.
+std::vector<double> referenced_electrode_data(const WorkingData& data, const Reference& reference);

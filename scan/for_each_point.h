@@ -7,7 +7,9 @@
 // Between blocks the calling thread polls for Ctrl-C (interruption_point);
 // workers stop between points once a stop was requested. When a point fails
 // (a lead field holding NaN or Inf), the error of the lowest failing point of
-// its block reaches the caller after the block's threads have joined. Memory
+// its block reaches the caller after the block's threads have joined. Each
+// decomposition reaches visit with its singular values in the safe range and
+// hasLeadField set (rescale_singular_values). Memory
 // is that of one block of the source, whatever the grid size.
 #pragma once
 
@@ -39,6 +41,7 @@ void for_each_point(LeadFieldSource& source, long dimension, MakeState&& makeSta
         for (; p < first + end; ++p) {
           if (stop_requested()) return;
           source.decompose(p, decomposition);
+          decomposition.hasLeadField = rescale_singular_values(decomposition);
           visit(state, p, decomposition);
         }
       } catch (...) {

@@ -26,13 +26,16 @@ void HeadLeadFieldSource::load_block(long first, long count) {
   head_lead_field(head_, grid_.rows_from(first, count), matrix_view(electrodeBlock_.data(), n, 3 * count));
   if (space_.is_identity()) return;
   block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
-  to_working_space(space_, matrix_view(static_cast<const double*>(electrodeBlock_.data()), n, 3 * count),
-                   matrix_view(block_.data(), space_.dimension, 3 * count));
+  const MatrixView electrode =
+      matrix_view(static_cast<const double*>(electrodeBlock_.data()), n, 3 * count);
+  to_working_space(space_, electrode, matrix_view(block_.data(), space_.dimension, 3 * count));
+  clear_vanished_lead_fields(space_, electrode,
+                             matrix_view(block_.data(), space_.dimension, 3 * count), count);
 }
 
 void HeadLeadFieldSource::decompose(long p, PointDecomposition& out) const {
   const std::vector<double>& block = space_.is_identity() ? electrodeBlock_ : block_;
-  decompose_lead_field(point_lead_field(block, space_.dimension, p - first_), out);
+  decompose_lead_field_at_any_scale(point_lead_field(block, space_.dimension, p - first_), out);
 }
 
 void HeadLeadFieldSource::referenced_lead_field(long p, const Reference& reference,

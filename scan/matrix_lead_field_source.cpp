@@ -12,13 +12,15 @@ void MatrixLeadFieldSource::load_block(long first, long count) {
   block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
   to_working_space(space_, leadField_.columns_from(3 * first, 3 * count),
                    matrix_view(block_.data(), space_.dimension, 3 * count));
+  clear_vanished_lead_fields(space_, leadField_.columns_from(3 * first, 3 * count),
+                             matrix_view(block_.data(), space_.dimension, 3 * count), count);
 }
 
 void MatrixLeadFieldSource::decompose(long p, PointDecomposition& out) const {
   if (space_.is_identity()) {
-    decompose_lead_field(leadField_.columns_from(3 * p, 3), out);
+    decompose_lead_field_at_any_scale(leadField_.columns_from(3 * p, 3), out);
   } else {
-    decompose_lead_field(point_lead_field(block_, space_.dimension, p - first_), out);
+    decompose_lead_field_at_any_scale(point_lead_field(block_, space_.dimension, p - first_), out);
   }
 }
 

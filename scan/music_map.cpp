@@ -1,8 +1,10 @@
 #include "scan/music_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "common/error_kind.h"
 #include "scan/for_each_point.h"
 #include "scan/music_metric.h"
 #include "scan/noise_vectors.h"
@@ -28,9 +30,20 @@ void dipole_orientation(const PointDecomposition& decomposition, const double* a
 void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& subspace, double* V1,
                double* V2, const MutableMatrixView& orientation) {
   const NoiseVectors noise = noise_vectors(subspace.E(), subspace.signalDim);
+  std::atomic<long> pointsWithoutLeadField{0};
   for_each_point(
       source, dimension, [&] { return MusicMetricWork(noise); },
       [&](MusicMetricWork& work, long p, PointDecomposition& decomposition) {
+        if (!decomposition.hasLeadField) {
+          // No sensitivity: nothing there can explain the data.
+          ++pointsWithoutLeadField;
+          V1[p] = 0.0;
+          if (V2 != nullptr) V2[p] = 0.0;
+          if (orientation.data != nullptr) {
+            for (int r = 0; r < 3; ++r) orientation(p, r) = 0.0;
+          }
+          return;
+        }
         double v2 = 0.0;
         music_metric(decomposition.U(), decomposition.w, noise, work, &V1[p], &v2);
         if (V2 != nullptr) V2[p] = v2;
@@ -41,4 +54,13 @@ void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& su
         dipole_orientation(decomposition, a, q);
         for (int r = 0; r < 3; ++r) orientation(p, r) = q[r];
       });
+  require_some_lead_field(pointsWithoutLeadField, source.point_count());
+}
+
+void require_some_lead_field(long pointsWithoutLeadField, long nPoints) {
+  if (pointsWithoutLeadField == nPoints) {
+    throw EegscanError(ErrorKind::badInput,
+                       "the lead field is zero at every grid point (after the reference and "
+                       "whitening): no point can explain the data");
+  }
 }

@@ -9,7 +9,9 @@
 // L = U diag(w) V' and a the eigenvector of music_metric's smallest
 // eigenvalue (coordinates along the columns of U), q is V diag(1/w) a
 // normalised, its largest component made positive (a dipole and its negative
-// are the same MUSIC solution).
+// are the same MUSIC solution). A point whose lead field is zero (after the
+// reference and whitening) has no sensitivity: V1 = V2 = 0 and orientation
+// 0 there.
 //
 // Inputs:
 //   source     the lead fields, in the working space of the data
@@ -19,7 +21,8 @@
 //   orientation   nPoints x 3 view, one unit moment per row (an empty view,
 //                 data nullptr, when not wanted)
 // All cores; Ctrl-C between blocks; throws EegscanError(numeric) for a lead field
-// holding NaN or Inf, EegscanError(interrupted) on a stop.
+// holding NaN or Inf, EegscanError(badInput) when the lead field is zero at
+// every point, EegscanError(interrupted) on a stop.
 #pragma once
 
 #include "scan/lead_field_source.h"
@@ -32,3 +35,6 @@ void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& su
 // the coordinates of the columns of U (a[0..2]). Singular values below
 // 1e-12 of the largest count as zero. Writes q[0..2].
 void dipole_orientation(const PointDecomposition& decomposition, const double* a, double* q);
+
+// Throws EegscanError(badInput) when no grid point has a lead field.
+void require_some_lead_field(long pointsWithoutLeadField, long nPoints);

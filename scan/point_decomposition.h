@@ -30,7 +30,24 @@ struct PointDecomposition {
   std::vector<double> leftVectors;  // U, dimension x 3, column-major
   double w[3] = {0.0, 0.0, 0.0};
   double rightVectors[9] = {};  // V, 3 x 3, column-major
+  bool hasLeadField = true;     // false: a zero lead field (rescale_singular_values)
   SvdOfView svd;
 };
 
 void decompose_lead_field(const MatrixView& L, PointDecomposition& out);
+
+// For the scans of recorded data: decompose_lead_field of L moved by a power
+// of two into the safe range (safe_scale) when its largest magnitude is far
+// from 1, where svdcmp's sums of squares underflow or overflow and it stops
+// unconverged. L in the safe range is decomposed as it is. The singular
+// values are then those of the moved L (MUSIC measures depend on their
+// ratios only).
+void decompose_lead_field_at_any_scale(const MatrixView& L, PointDecomposition& out);
+
+// For the scans of recorded data: moves w by a power of two into the safe
+// range (safe_scale) when the lead field is far from 1 in size (1e-200,
+// 1e200), where w^2 would underflow or overflow. Every MUSIC value and
+// orientation depends on w only through its ratios, which a power of two
+// keeps exact, and w in the safe range is left as it is. Returns false for a
+// point without lead field (every w zero): such a point has no sensitivity.
+bool rescale_singular_values(PointDecomposition& decomposition);

@@ -1,6 +1,7 @@
 #include "scan/rap_music.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -166,12 +167,12 @@ bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vect
 }  // namespace
 
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const MatrixView& data, const SignalSubspace& subspace, int nSources,
+                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated) {
   const long dimension = space.dimension;
   const long nElectrodes = space.nElectrodes;
   const long nPoints = source.point_count();
-  const long nSamples = data.columns;
+  const long nSamples = data.samples.columns;
   const int nSignal = subspace.signalDim;
 
   std::vector<double> Us(static_cast<std::size_t>(dimension) * nSignal);
@@ -199,13 +200,16 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
     const std::vector<double> basis =
         projected_basis(Us, nSignal, Ao, nFound, dimension, std::max(keep, 1), &kept);
     std::fill(correlation.begin(), correlation.end(), -1.0);
+    std::atomic<long> pointsWithoutLeadField{0};
     for_each_point(
         passes, dimension, [&] { return RapWork(kept, nFound); },
         [&](RapWork& work, long p, PointDecomposition& d) {
+          if (!d.hasLeadField) ++pointsWithoutLeadField;
           correlation[p] = point_correlation(d, basis.data(), kept, Ao.data(), nFound, dimension,
                                              work, &orientation[3 * p]);
         });
     passes.pass_complete();
+    require_some_lead_field(pointsWithoutLeadField, nPoints);
     long best = -1;
     for (long p = 0; p < nPoints; ++p) {
       if (correlation[p] == correlation[p] && (best < 0 || correlation[p] > correlation[best])) best = p;
@@ -236,9 +240,8 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
 
   // Moments: all dipoles jointly, least squares in the working space.
   const int nDipoles = static_cast<int>(result.dipoles.size());
-  const WorkingData workingData = working_data(space, data);
   std::vector<double> A = workingLeadFields;
-  std::vector<double> Y(workingData.samples.data, workingData.samples.data + dimension * nSamples);
+  std::vector<double> Y(data.samples.data, data.samples.data + dimension * nSamples);
   {
     const int m = static_cast<int>(dimension), n = nDipoles, columns = static_cast<int>(nSamples);
     int info = 0, lwork = -1;
@@ -252,17 +255,16 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
                          "the lead fields of the dipoles found are linearly dependent");
     }
   }
+  // The fit is to the working data as scaled; the moments returned are in
+  // the data's own unit.
   result.moments.assign(static_cast<std::size_t>(nDipoles) * nSamples, 0.0);
   for (long t = 0; t < nSamples; ++t) {
     for (int j = 0; j < nDipoles; ++j) result.moments[j + t * nDipoles] = Y[j + t * dimension];
   }
 
-  // Explained variance of the referenced data.
-  std::vector<double> referencedData(static_cast<std::size_t>(nElectrodes) * nSamples);
-  for (long t = 0; t < nSamples; ++t) {
-    for (long i = 0; i < nElectrodes; ++i) referencedData[i + t * nElectrodes] = data(i, t);
-  }
-  apply_reference(reference, matrix_view(referencedData.data(), nElectrodes, nSamples));
+  // Explained variance of the referenced data as the scan saw them (scaled
+  // and centred like the working data, so the fit above applies).
+  const std::vector<double> referencedData = referenced_electrode_data(data, reference);
   double total = 0.0, residual = 0.0;
   for (long t = 0; t < nSamples; ++t) {
     for (long i = 0; i < nElectrodes; ++i) {
@@ -276,5 +278,8 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
     }
   }
   result.explainedVariance = total > 0.0 ? 1.0 - residual / total : 0.0;
+  if (data.dataScale != 1.0) {
+    for (double& moment : result.moments) moment /= data.dataScale;
+  }
   return result;
 }

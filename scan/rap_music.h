@@ -17,12 +17,14 @@
 // jointly to the data by least squares in the working space (ordinary least
 // squares on the referenced data without a noise covariance, generalised least
 // squares with one), and the explained variance of the referenced data is
-// 1 - |Y - A M|^2 / |Y|^2 (Frobenius norms, electrode space).
+// 1 - |Y - A M|^2 / |Y|^2 (Frobenius norms, electrode space). Y is the data
+// as the working data hold them (centred when they are); the moments are in
+// the data's unit whatever scale the working data were moved to.
 //
 // Inputs:
 //   source        the lead fields (working space, the data's)
 //   space         the working space; reference: the data's reference
-//   data          nElectrodes x nSamples, as given (unreferenced)
+//   data          the working data (working_data: scaled, maybe centred)
 //   nSources      dipoles to find (1 .. signalDimension)
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "head/reference.h"
+#include "scan/data_subspace.h"
 #include "scan/lead_field_source.h"
 #include "scan/signal_subspace.h"
 #include "scan/working_space.h"
@@ -55,5 +58,5 @@ struct RapResult {
 };
 
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const MatrixView& data, const SignalSubspace& subspace, int nSources,
+                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated);

@@ -13,7 +13,9 @@
 
 class StoreLeadFieldSource : public LeadFieldSource {
  public:
-  // Throws EegscanError(store) when the store does not fit nElectrodes and nPoints.
+  // Throws EegscanError(store) when the store does not hold exactly nPoints
+  // records of nElectrodes; decompose and load_block throw it for a record
+  // that is no decomposition (a store of another electrode count).
   StoreLeadFieldSource(const std::string& path, long nElectrodes, long nPoints,
                        const WorkingSpace& space);
   long point_count() const override { return nPoints_; }

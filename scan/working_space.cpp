@@ -7,6 +7,7 @@
 
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "scan/safe_scale.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ void require(bool condition, const std::string& message) {
   if (!condition) throw EegscanError(ErrorKind::badInput, message);
 }
 
+// The covariance itself when its largest magnitude is in the safe range;
+// otherwise a copy times the power of four safe_scale gives (in *scale).
+MatrixView scaled_covariance(const MatrixView& C, double largest, std::vector<double>& copy,
+                             double* scale) {
+  *scale = safe_scale(largest, 2);
+  if (*scale == 1.0) return C;
+  const long n = C.rows;
+  copy.resize(static_cast<std::size_t>(n) * n);
+  for (long j = 0; j < n; ++j) {
+    for (long i = 0; i < n; ++i) copy[i + j * n] = C(i, j) * *scale;
+  }
+  return matrix_view(static_cast<const double*>(copy.data()), n, n);
+}
+
 }  // namespace
 
 WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCovariance,
@@ -75,23 +90,29 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
   if (noiseCovariance.data == nullptr) return space;
 
   const long n = nElectrodes;
-  const MatrixView& C = noiseCovariance;
+  const MatrixView& given = noiseCovariance;
   double largest = 0.0;
   for (long j = 0; j < n; ++j) {
     for (long i = 0; i < n; ++i) {
-      require(std::isfinite(C(i, j)), "the noise covariance holds NaN or Inf");
-      largest = std::max(largest, std::fabs(C(i, j)));
+      require(std::isfinite(given(i, j)), "the noise covariance holds NaN or Inf");
+      largest = std::max(largest, std::fabs(given(i, j)));
     }
   }
   require(largest > 0.0, "the noise covariance is zero");
   for (long j = 0; j < n; ++j) {
     for (long i = 0; i < j; ++i) {
-      require(std::fabs(C(i, j) - C(j, i)) <= 1e-10 * largest,
+      require(std::fabs(given(i, j) - given(j, i)) <= 1e-10 * largest,
               "the noise covariance is not symmetric (element (" + std::to_string(i + 1) + ", " +
                   std::to_string(j + 1) + ") differs from (" + std::to_string(j + 1) + ", " +
                   std::to_string(i + 1) + "))");
     }
   }
+
+  // A covariance far from 1 is whitened from a copy of it moved near 1.
+  std::vector<double> scaledCovariance;
+  const MatrixView C = scaled_covariance(noiseCovariance, largest, scaledCovariance,
+                                         &space.covarianceScale);
+  largest *= space.covarianceScale;
 
   // T0 as a dense matrix, then the referenced covariance T0 C T0'.
   const int d0 = static_cast<int>(space.dimension);
@@ -159,4 +180,56 @@ void to_working_space(const WorkingSpace& space, const MatrixView& in, const Mut
   const double one = 1.0, zero = 0.0;
   dgemm_("N", "N", &d, &columns, &n, &one, space.transform.data(), &d, in.data, &lda, &zero,
          out.data, &ldo, 1, 1);
+}
+
+namespace {
+
+// |T|_F of the transform: its rows are unit vectors for the average
+// reference, e_i - e_k for an electrode reference.
+double transform_norm(const WorkingSpace& space) {
+  switch (space.form) {
+    case WorkingSpace::Form::identity:
+    case WorkingSpace::Form::averageReference:
+      return std::sqrt(static_cast<double>(space.dimension));
+    case WorkingSpace::Form::electrodeReference:
+      return std::sqrt(2.0 * static_cast<double>(space.dimension));
+    default: {
+      double sum = 0.0;
+      for (double t : space.transform) sum += t * t;
+      return std::sqrt(sum);
+    }
+  }
+}
+
+// Summed relative to its largest magnitude, so that lead fields of any size
+// (1e-200) neither underflow nor overflow.
+double block_norm(const MatrixView& m, long firstColumn) {
+  double largest = 0.0;
+  for (long c = firstColumn; c < firstColumn + 3; ++c) {
+    for (long i = 0; i < m.rows; ++i) {
+      if (std::isnan(m(i, c))) return m(i, c);
+      largest = std::max(largest, std::fabs(m(i, c)));
+    }
+  }
+  if (largest == 0.0) return 0.0;
+  double sum = 0.0;
+  for (long c = firstColumn; c < firstColumn + 3; ++c) {
+    for (long i = 0; i < m.rows; ++i) sum += (m(i, c) / largest) * (m(i, c) / largest);
+  }
+  return largest * std::sqrt(sum);
+}
+
+}  // namespace
+
+void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& electrode,
+                                const MutableMatrixView& working, long count) {
+  if (space.is_identity()) return;
+  const double gain = transform_norm(space);
+  for (long p = 0; p < count; ++p) {
+    // NaN stays, for the decomposition to report.
+    if (!(block_norm(working, 3 * p) <= 1e-12 * gain * block_norm(electrode, 3 * p))) continue;
+    for (long c = 3 * p; c < 3 * p + 3; ++c) {
+      for (long i = 0; i < working.rows; ++i) working(i, c) = 0.0;
+    }
+  }
 }

@@ -21,6 +21,12 @@
 //                             1e-10 of the largest (C is referenced by T0, so
 //                             a C of raw or of referenced data both serve)
 //
+// A covariance far from 1 (1e-300 eye) is first multiplied by a power of four
+// (safe_scale) so that its inverse square root neither overflows nor loses
+// digits; the working coordinates are then those of the caller's covariance
+// divided by its square root, a factor no MUSIC value depends on, recorded in
+// covarianceScale for results that carry the data's unit.
+//
 // Inputs (working_space):
 //   reference        the reference of data and lead fields
 //   noiseCovariance  nElectrodes x nElectrodes, symmetric positive
@@ -42,6 +48,10 @@ struct WorkingSpace {
   long dimension = 0;
   long electrode = -1;             // electrodeReference: 0-based
   std::vector<double> transform;   // dense: dimension x nElectrodes
+  // The factor the noise covariance was multiplied by before whitening (1
+  // inside the safe range): working coordinates are the caller's whitened
+  // ones divided by sqrt(covarianceScale).
+  double covarianceScale = 1.0;
 
   bool is_identity() const { return form == Form::identity; }
 };
@@ -53,3 +63,12 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
 // (nElectrodes x n). Dense transforms go through the BLAS: call from the
 // calling thread, not from a worker.
 void to_working_space(const WorkingSpace& space, const MatrixView& in, const MutableMatrixView& out);
+
+// After a reference, a lead field that the reference removes (the same at
+// every electrode) is left as rounding, which the scans would take for a
+// direction. Sets to exactly zero each point's working-space lead field
+// (dimension x 3 of `working`) whose norm is below 1e-12 of what the
+// transform can make of its electrode-space lead field (nElectrodes x 3 of
+// `electrode`): |T L| <= 1e-12 |T| |L|, Frobenius norms. count points.
+void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& electrode,
+                                const MutableMatrixView& working, long count);

@@ -2,8 +2,8 @@
 0-based indices, vectors as 1-D arrays and scalars as floats.
 
 Octave's name-value options are keyword arguments in snake_case
-(reference=, noise_cov=, signal_dim=, epsilon=, method=, centre=, radius=,
-margin=); an option left at None is not passed, so the default is the
+(reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, centre=,
+radius=, margin=); an option left at None is not passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
@@ -18,6 +18,7 @@ _OPTION_NAMES = {
     "noise_cov": "NoiseCovariance",
     "signal_dim": "SignalDimension",
     "epsilon": "Epsilon",
+    "demean": "Demean",
     "method": "Method",
     "centre": "Centre",
     "center": "Centre",

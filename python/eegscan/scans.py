@@ -34,15 +34,16 @@ def host_source(source):
 
 
 def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim=None,
-               epsilon=None):
+               epsilon=None, demean=None):
     """The MUSIC map of the grid (nPoints, 3) for the data (nE, nSamples).
 
     reference: 'average' (default), 'none' or a 0-based electrode;
-    noise_cov: (nE, nE); signal_dim or epsilon (default: epsilon 0.999).
+    noise_cov: (nE, nE); signal_dim or epsilon (< 1; default: epsilon 0.999);
+    demean: True (default) removes each electrode's mean over the samples.
     Returns MusicScan(V1, V2, info).
     """
     options = name_value({"reference": reference, "noise_cov": noise_cov,
-                          "signal_dim": signal_dim, "epsilon": epsilon})
+                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean})
     V1, V2, info = call("music_scan", 3, host_source(source), grid, data, *options)
     info = python_struct(info)
     info["signalDimension"] = int(info["signalDimension"])
@@ -50,15 +51,17 @@ def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim
 
 
 def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
-              signal_dim=None, epsilon=None, method=None):
-    """Dipoles by RAP-MUSIC (method='rap', default) or TRAP-MUSIC ('trap').
+              signal_dim=None, epsilon=None, method=None, demean=None):
+    """Dipoles by RAP-MUSIC (method='rap', default) or TRAP-MUSIC ('trap');
+    demean as for music_scan.
 
     Returns a list of Struct in the order found: position (3,), gridIndex
     (0-based row of grid), orientation (3,), correlation, leadField (nE,),
     moment (nSamples,), explainedVariance.
     """
     options = name_value({"reference": reference, "noise_cov": noise_cov,
-                          "signal_dim": signal_dim, "epsilon": epsilon, "method": method})
+                          "signal_dim": signal_dim, "epsilon": epsilon, "method": method,
+                          "demean": demean})
     dipoles, = call("rap_music", 1, host_source(source), grid, data, n_sources, *options)
     if isinstance(dipoles, dict):
         dipoles = [dipoles]

@@ -4,10 +4,11 @@
 folder = tempname(); mkdir(folder);
 cleanup = onCleanup(@() confirm_recursive_rmdir(false) || rmdir(folder, 's'));
 
-% With 'Reference' 'none', no whitening and 'Epsilon' given, V1 and V2 are
-% tressin's (from pemrick's lead fields) and sardovan's (from karvelo's store)
-% bit for bit: sensors, threshold (above 1: no noise vector, V1 Inf).
-cases = {32, 0.9; 17, 0.999; 32, 1.5};
+% With 'Reference' 'none', 'Demean' false, no whitening and 'Epsilon' given,
+% V1 and V2 are tressin's (from pemrick's lead fields) and sardovan's (from
+% karvelo's store) bit for bit: sensors, threshold. (tressin's EPSILON above
+% 1, no noise vector and V1 Inf, music_scan refuses.)
+cases = {32, 0.9; 17, 0.999; 32, 0.5};
 for c = 1:rows(cases)
   f = scan_fixture(cases{c, 1});
   f.EPSILON = cases{c, 2};
@@ -18,10 +19,11 @@ for c = 1:rows(cases)
   [~, T1, T2] = evalc('tressin(args{:})');
   [~, S1, S2] = evalc('sardovan(args{:})');
   [~, L] = evalc('pemrick(f.R'', f.CoG'')');
-  [text, M1, M2] = evalc('music_scan(L, f.R'', f.v, ''Reference'', ''none'', ''Epsilon'', f.EPSILON)');
+  [text, M1, M2] = evalc('music_scan(L, f.R'', f.v, ''Reference'', ''none'', ''Epsilon'', f.EPSILON, ''Demean'', false)');
   assert(isempty(text), 'music_scan printed [%s]', text);
   assert(isequal(M1, T1) && isequal(M2, T2), 'case %d: matrix source differs from tressin', c);
-  [D1, D2] = music_scan(store, f.R', f.v, 'Reference', 'none', 'Epsilon', f.EPSILON);
+  [D1, D2] = music_scan(store, f.R', f.v, 'Reference', 'none', 'Epsilon', f.EPSILON, ...
+                        'Demean', false);
   assert(isequal(D1, S1) && isequal(D2, S2), 'case %d: store source differs from sardovan', c);
 end
 
@@ -36,7 +38,7 @@ args = f.args('');
 args{7} = f.v;
 [~, T1, T2] = evalc('tressin(args{:})');
 head = sphere_head(f.CoG', 'Centre', [0 0 0], 'Radius', 0.09);
-[H1, H2] = music_scan(head, f.R', f.v, 'Reference', 'none', 'Epsilon', f.EPSILON);
+[H1, H2] = music_scan(head, f.R', f.v, 'Reference', 'none', 'Epsilon', f.EPSILON, 'Demean', false);
 assert(max(abs(H1 - T1) ./ abs(T1)) < 1e-9 && max(abs(H2 - T2) ./ abs(T2)) < 1e-9, ...
        'sphere head against tressin: %g, %g', max(abs(H1 - T1) ./ abs(T1)), max(abs(H2 - T2) ./ abs(T2)));
 

@@ -60,10 +60,13 @@ for c = 1:rows(cases)
            '%s: orientation of dipole %d', what, j);
     assert(acosd(min(1, abs(info.orientation(d.gridIndex, :) * f.orientation(j, :)'))) < 10, ...
            '%s: music_scan orientation at dipole %d', what, j);
-    amplitude = norm(d.moment) / norm(f.moment(j, :));
+    % The moments fit the data centred over time ('Demean'), so they
+    % follow the centred truth.
+    truth = f.moment(j, :) - mean(f.moment(j, :));
+    amplitude = norm(d.moment) / norm(truth);
     assert(abs(amplitude - 1) < 0.1, '%s: moment amplitude of dipole %d is %.3f of the truth', ...
            what, j, amplitude);
-    assert(d.moment * f.moment(j, :)' * sign(d.orientation * f.orientation(j, :)') > 0, ...
+    assert(d.moment * truth' * sign(d.orientation * f.orientation(j, :)') > 0, ...
            '%s: the moment of dipole %d has the wrong sign', what, j);
   end
   % The fields of every dipole: unit orientation, the referenced lead field of
@@ -89,11 +92,13 @@ for k = 1:2
   expected = columns * dipoles(k).orientation';
   expect_close(dipoles(k).leadField, expected - expected(5), 12, 'lead field of a dipole');
 end
-% The moments are the joint least-squares fit: the residual is orthogonal to
-% every dipole's referenced lead field.
+% The moments are the joint least-squares fit to the referenced data centred
+% over time: the residual is orthogonal to every dipole's referenced lead
+% field.
 A = [dipoles.leadField];
 M = vertcat(dipoles.moment);
 Y = f.data - f.data(5, :);
+Y = Y - mean(Y, 2);
 assert(norm(A' * (Y - A * M)) < 1e-8 * norm(A' * Y), 'least-squares moments');
 assert(abs(dipoles(1).explainedVariance - (1 - norm(Y - A * M, 'fro') ^ 2 / norm(Y, 'fro') ^ 2)) < 1e-12, ...
        'explained variance');
