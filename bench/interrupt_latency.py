@@ -2,8 +2,10 @@
 """Seconds from Ctrl-C to the error, for each long function, in an
 interactive octave-cli in a pseudo-terminal (as a user at a terminal).
 
-Usage: bench/interrupt_latency.py [mex folder, default build/mex] [function ...]
-(the functions to measure; default all)
+Usage: bench/interrupt_latency.py [--load N] [mex folder, default build/mex] [function ...]
+(the functions to measure; default all). --load N keeps N busy processes
+running beside Octave for the whole run (a loaded machine: N = the number of
+cores, and Octave's threads share them with the load).
 
 Scans of 150,000 points at 128 sensors (many seconds each; the store for
 sardovan, 475 MB, is written first in a temporary folder) and bem_matrices
@@ -13,14 +15,20 @@ times listed below. Takes a few minutes.
 import os
 import runpy
 import shutil
+import signal
 import sys
 import tempfile
 import time
 import types
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-mex = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(root, "build", "mex")
-chosen = set(sys.argv[2:])
+arguments = sys.argv[1:]
+load = 0
+if arguments[:1] == ["--load"]:
+    load = int(arguments[1])
+    arguments = arguments[2:]
+mex = os.path.abspath(arguments[0]) if arguments else os.path.join(root, "build", "mex")
+chosen = set(arguments[1:])
 # The terminal session of the interrupt test, which reads its folders from
 # the command line when loaded.
 sys.argv = [sys.argv[0], mex, os.path.join(root, "tests", "octave")]
@@ -42,12 +50,28 @@ CASES = [
      [0.3, 1.0, 2.0, 20.0, 60.0]),
     ("music_scan", "music_scan(head, big', f.v)", [1.0]),
     ("rap_music", "rap_music(head, big', f.v, 2)", [1.0, 6.0]),
+    ("lead_field", "L = lead_field(head, big')", [1.0, 3.0]),
 ]
+
+
+def busy_processes(n):
+    """n processes that spin until killed: the load of other jobs."""
+    children = []
+    for _ in range(n):
+        pid = os.fork()
+        if pid == 0:
+            while True:
+                pass
+        children.append(pid)
+    return children
 
 
 def main():
     folder = tempfile.mkdtemp()
     session = terminal.Session(folder)
+    busy = busy_processes(load)
+    if load:
+        print("with %d busy processes beside Octave" % load)
     try:
         session.send("more off; addpath('%s'); addpath('%s'); addpath('%s');" % (
             mex, os.path.join(root, "tests", "octave"), os.path.join(root, "demo")))
@@ -75,6 +99,9 @@ def main():
                 print("%-13s %15.1f %22s" % (name, delay, shown))
                 session.expect(r"octave:\d+> ", 30)
     finally:
+        for pid in busy:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
         session.close()
         shutil.rmtree(folder, ignore_errors=True)
 

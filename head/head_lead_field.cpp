@@ -58,3 +58,12 @@ void head_lead_field(const HeadModel& head, const MatrixView& points,
     bem_head_lead_field(head.bem, points, out);
   }
 }
+
+double head_lead_field_work_bytes(const HeadModel& head, long nPoints) {
+  const double nE = static_cast<double>(head.electrode_count());
+  if (head.kind == HeadKind::sphere) return 8.0 * 3.0 * (nE + kBlockPoints);
+  const double N = static_cast<double>(head.bem.CoG.rows);
+  const double correctedRows = 3.0 * nPoints > nE ? nE * N : 0.0;
+  // The potentials' and the corrections' blocks, 4 Mi doubles each at most.
+  return 8.0 * (N + correctedRows + 2.0 * (4 << 20));
+}
