@@ -49,7 +49,9 @@ void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           std::to_string(nElectrodes) + " electrodes takes " + bytes_text(outputBytes),
       "the lead field, the host's copy of it and work arrays");
 
-  mxArray* output = mxCreateDoubleMatrix(nElectrodes, 3 * grid.rows, mxREAL);
+  // Not zeroed: head_lead_field writes every element, and zeroing a large
+  // lead field would take seconds before the first look for Ctrl-C.
+  mxArray* output = mxCreateUninitNumericMatrix(nElectrodes, 3 * grid.rows, mxDOUBLE_CLASS, mxREAL);
   const MutableMatrixView L = matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows);
   head_lead_field(head, grid, L);
   // A large lead field takes a second or more to reference: by blocks of

@@ -3,12 +3,12 @@
 % needs: the output, the host's copy of it (Octave copies every output) and
 % the work arrays. A child Octave limited to 1 GB of address space (of which
 % Octave itself maps about 350 MB) is refused at once a lead field of
-% 100,000 points at 256 electrodes (614 MB, 1.2 GB with the host's copy) and
-% grids of 0.3 mm in a sphere and in a closed surface (about 5.4e7 points
-% each, 2.8 and 3.0 GB with their copies and work arrays); the same functions then compute at sizes that fit, and
-% the session lives on. Before, the lead field computed for the whole call
-% and then died in the host's copy, and the grid visited the whole lattice
-% first.
+% 100,000 points at 256 electrodes (614 MB; 1.4 GB with the host's copy and
+% the threads) and grids of 0.3 mm in a sphere and in a closed surface
+% (about 5.4e7 points each; 2.8 and 3.0 GB with their copies and work
+% arrays); the same functions then compute at sizes that fit, and the
+% session lives on. Before, the lead field computed for the whole call and
+% then died in the host's copy, and the grid visited the whole lattice first.
 code = strjoin({
   'head = sphere_head(head_cap(256, 90, [0 0 0], 0, 1));'
   '[V, F] = icosphere(3, 72); bem = struct(''kind'', ''bem'', ''vertices'', {{[], [], V}}, ''faces'', {{[], [], F}});'
@@ -32,7 +32,7 @@ tail = [', but this process may use \d+ MB more \(its address-space limit, ulimi
         'after (\d+\.\d) s'];
 refusals = {
   ['\[eegscan:lead_field:tooLarge\] \[lead_field: the lead field of 100000 points at 256 ' ...
-   'electrodes takes 615 MB: the call needs 1.2 GB at its peak \(the lead field, the host''s ' ...
+   'electrodes takes 615 MB: the call needs 1.\d GB at its peak \(the lead field, the host''s ' ...
    'copy of it and work arrays\)' tail]
   ['\[eegscan:source_grid:tooLarge\] \[source_grid: a spacing of 0.3 gives about 5\d{7} points: ' ...
    'the call needs [23].\d GB at its peak \(the grid''s coordinates, the host''s copy of them and ' ...
