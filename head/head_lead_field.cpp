@@ -9,6 +9,7 @@
 #include "bem/bem_head_lead_field.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/thread_count.h"
 #include "shell/shell_lead_field.h"
 
 namespace {
@@ -79,4 +80,18 @@ void head_lead_field(const HeadModel& head, const MatrixView& points,
   } else {
     bem_head_lead_field(head.bem, points, out);
   }
+}
+
+double head_lead_field_work_bytes(const HeadModel& head, long nPoints) {
+  const double nE = static_cast<double>(head.electrode_count());
+  // Every thread maps its stack and, at its first allocation, an arena of
+  // the C library's allocator: 8 and 64 MB of address space (measured, a
+  // lead field at 256 electrodes on two threads held 76 MB beyond its
+  // arrays).
+  const double threads = 72e6 * thread_count();
+  if (head.kind == HeadKind::sphere) return threads + 8.0 * 3.0 * (nE + kBlockPoints);
+  const double N = static_cast<double>(head.bem.CoG.rows);
+  const double correctedRows = 3.0 * nPoints > nE ? nE * N : 0.0;
+  // The potentials' and the corrections' blocks, 4 Mi doubles each at most.
+  return threads + 8.0 * (N + correctedRows + 2.0 * (4 << 20));
 }

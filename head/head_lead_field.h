@@ -30,3 +30,10 @@
 
 void head_lead_field(const HeadModel& head, const MatrixView& points,
                      const MutableMatrixView& out);
+
+// Bytes head_lead_field holds besides `out` for nPoints points, as address
+// space: the threads' stacks and allocator arenas; sphere, a block of points
+// and the electrodes; BEM, a block of potentials at every
+// centroid (32 MB at most), its correction and, with more dipole components
+// than electrodes, the electrode rows corrected once.
+double head_lead_field_work_bytes(const HeadModel& head, long nPoints);

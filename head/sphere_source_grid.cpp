@@ -1,8 +1,11 @@
 #include "head/sphere_source_grid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/error_kind.h"
+#include "common/interrupt.h"
 #include "head/grid_arguments.h"
 
 std::vector<double> sphere_source_grid(const Point3& centre, double radius, double spacing,
@@ -13,10 +16,21 @@ std::vector<double> sphere_source_grid(const Point3& centre, double radius, doub
   }
   // Counted in doubles first: a tiny spacing must not overflow the index.
   const double halfWidth = std::floor(radius / spacing);
-  check_lattice_cells(std::pow(2.0 * halfWidth + 1.0, 3));
+  const double cells = std::pow(2.0 * halfWidth + 1.0, 3);
+  // Every kept point's lattice cube lies in the ball of radius
+  // radius - margin + half the cube's diagonal: a bound on the count that is
+  // within a few per cent of it for grids of many points.
+  const double reach = std::max(0.0, radius - margin) / spacing + 0.8660254037844386;
+  const double bound = std::min(cells, 4.1887902047863905 * reach * reach * reach);
+  check_grid_size(spacing, bound, cells, 0.0);
   const long K = static_cast<long>(halfWidth);
   std::vector<double> x, y, z;
+  for (std::vector<double>* coordinate : {&x, &y, &z}) {
+    coordinate->reserve(static_cast<std::size_t>(bound));
+  }
   for (long k = -K; k <= K; ++k) {
+    // A fine lattice takes seconds; Ctrl-C is heard between its planes.
+    interruption_point();
     for (long j = -K; j <= K; ++j) {
       for (long i = -K; i <= K; ++i) {
         const double offset[3] = {spacing * static_cast<double>(i),
@@ -32,5 +46,5 @@ std::vector<double> sphere_source_grid(const Point3& centre, double radius, doub
       }
     }
   }
-  return grid_points(x, y, z);
+  return grid_points(std::move(x), std::move(y), std::move(z));
 }

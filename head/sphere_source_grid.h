@@ -15,8 +15,10 @@
 //   nPoints x 3 column-major (one point per row); empty when no lattice
 //   point qualifies
 // Errors: EegscanError badInput (spacing, radius not positive and finite,
-//   margin negative or not finite), tooLarge (a lattice cube of more than
-//   2e9 points about the centre).
+//   margin negative or not finite), tooLarge (more than about 2e9 points,
+//   or more than the memory the process may use can hold, refused before the
+//   lattice is visited: check_grid_size).
+// Ctrl-C: interruption_point() between planes of the lattice.
 #pragma once
 
 #include <vector>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "bem/place_electrodes.h"
 #include "bem/triangle_solid_angle.h"
@@ -108,8 +109,10 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
   }
   if (nTriangles <= 0) return {};
 
-  // The centroid and the box of the surface.
-  double centroid[3] = {0, 0, 0}, area = 0.0;
+  // The centroid, the box and the enclosed volume of the surface (by the
+  // divergence theorem, about the first vertex to keep the sum's terms small).
+  double centroid[3] = {0, 0, 0}, area = 0.0, volume = 0.0;
+  const Point3 o = vertex(vertices, triangles[0]);
   double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (long t = 0; t < nTriangles; ++t) {
     const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
@@ -126,6 +129,9 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
       }
     }
     area += triangleArea;
+    volume += ((a.x - o.x) * ((b.y - o.y) * (c.z - o.z) - (b.z - o.z) * (c.y - o.y)) +
+               (a.y - o.y) * ((b.z - o.z) * (c.x - o.x) - (b.x - o.x) * (c.z - o.z)) +
+               (a.z - o.z) * ((b.x - o.x) * (c.y - o.y) - (b.y - o.y) * (c.x - o.x))) / 6.0;
   }
   if (!(area > 0.0)) return {};
   Lattice lattice;
@@ -138,7 +144,14 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     count[k] = std::max(0.0, std::floor((high[k] - lattice.origin[k]) / spacing) - first[k] + 1.0);
     cells *= count[k];
   }
-  check_lattice_cells(cells);
+  // The points are about the lattice cubes whose centres lie inside: the
+  // volume, and a shell of half a cube's diagonal along the surface, in cubes.
+  const double halfDiagonal = 0.8660254037844386 * spacing;
+  const double estimate =
+      std::min(cells, (std::fabs(volume) + area * halfDiagonal) / (spacing * spacing * spacing));
+  // Besides the points: the inside flags and the marks (a byte per cell
+  // each) and the crossings of every row.
+  check_grid_size(spacing, estimate, cells, 2.0 * cells + 48.0 * count[1] * count[2]);
   for (int k = 0; k < 3; ++k) {
     lattice.first[k] = static_cast<long>(first[k]);
     lattice.count[k] = static_cast<long>(count[k]);
@@ -286,7 +299,10 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     }
   }
 
+  std::vector<std::uint8_t>().swap(marks);
+  const std::size_t nPoints = static_cast<std::size_t>(std::count(inside.begin(), inside.end(), 1));
   std::vector<double> x, y, z;
+  for (std::vector<double>* coordinate : {&x, &y, &z}) coordinate->reserve(nPoints);
   for (long k = 0; k < nz; ++k) {
     for (long j = 0; j < ny; ++j) {
       for (long i = 0; i < nx; ++i) {
@@ -297,5 +313,6 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
       }
     }
   }
-  return grid_points(x, y, z);
+  std::vector<std::uint8_t>().swap(inside);
+  return grid_points(std::move(x), std::move(y), std::move(z));
 }

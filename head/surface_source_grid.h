@@ -24,7 +24,10 @@
 // Outputs:
 //   nPoints x 3 column-major (one point per row)
 // Errors: EegscanError badInput (spacing, margin; a vertex that is NaN or
-//   Inf), tooLarge (more than 2e9 lattice points in the surface's box).
+//   Inf), tooLarge (more than about 2e9 points estimated from the enclosed
+//   volume, more than 1e13 lattice points in the surface's box, or more than
+//   the memory the process may use can hold, refused before the lattice is
+//   visited: check_grid_size).
 #pragma once
 
 #include <vector>

@@ -44,6 +44,9 @@
 %   @+@ 'Reference' other than 'average', 'none' or a number
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
+%   @error tooLarge@ a lead field whose peak (the nE x 3*nPoints result,
+%   @+@ the host's copy of it and work arrays) would not fit in the memory
+%   @+@ the process may use; refused before computing, with the need
 %   @error interrupted@
 %   @error outOfMemory@
 %   @error failed@ the BEM lead field could not be computed

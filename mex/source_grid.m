@@ -27,8 +27,11 @@
 %   @+@ finite scalar, margin negative or not finite
 %   @error badShape@ a field of head with the wrong shape
 %   @error badOption@ an unknown option name or an option without a value
-%   @error tooLarge@ a spacing so small that the lattice would exceed 2e9
-%   @+@ points
+%   @error tooLarge@ a spacing so small that the grid would exceed 2e9
+%   @+@ points, or a grid whose peak (its coordinates, the host's copy of
+%   @+@ them and work arrays) would not fit in the memory the process may
+%   @+@ use; refused before the lattice is visited, with the need
+%   @error interrupted@
 %   @error outOfMemory@
 %
 %   Example:

@@ -47,7 +47,7 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                  static_cast<long>(surface.triangles.size() / 3), spacing, margin);
   }
   const std::size_t nPoints = points.size() / 3;
-  plhs[0] = mxCreateDoubleMatrix(nPoints, 3, mxREAL);
+  plhs[0] = mxCreateUninitNumericMatrix(nPoints, 3, mxDOUBLE_CLASS, mxREAL);
   if (nPoints > 0) std::memcpy(mxGetPr(plhs[0]), points.data(), points.size() * sizeof(double));
 }
 

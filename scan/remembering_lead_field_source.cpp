@@ -18,7 +18,9 @@ RememberingLeadFieldSource::RememberingLeadFieldSource(LeadFieldSource& source, 
       remembering_(8.0 * static_cast<double>(3 * dimension + 12) *
                        static_cast<double>(source.point_count()) <=
                    budgetBytes) {
-  if (remembering_) copies_.resize(static_cast<std::size_t>(pointDoubles_) * point_count());
+  if (remembering_) {
+    copies_.reset(new double[static_cast<std::size_t>(pointDoubles_) * point_count()]);
+  }
 }
 
 long RememberingLeadFieldSource::block_points() const {
@@ -30,7 +32,7 @@ void RememberingLeadFieldSource::load_block(long first, long count) {
 }
 
 void RememberingLeadFieldSource::decompose(long p, PointDecomposition& out) const {
-  double* copy = copies_.data() + static_cast<std::size_t>(pointDoubles_) * p;
+  double* copy = copies_.get() + static_cast<std::size_t>(pointDoubles_) * p;
   const std::size_t u = static_cast<std::size_t>(3 * dimension_);
   if (complete_) {
     std::copy(copy, copy + u, out.leftVectors.begin());

@@ -13,6 +13,8 @@
 // different points may run at once (each writes its own point's copy).
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "scan/lead_field_source.h"
@@ -40,5 +42,7 @@ class RememberingLeadFieldSource : public LeadFieldSource {
   long pointDoubles_;  // 3 dimension + 12: U, w and V of one point
   bool remembering_;
   bool complete_ = false;
-  mutable std::vector<double> copies_;
+  // Not zeroed when made: the first pass writes every point's copy, and
+  // zeroing hundreds of megabytes up front would keep Ctrl-C waiting.
+  std::unique_ptr<double[]> copies_;
 };
