@@ -26,12 +26,12 @@ function test_help()
     assert(~isempty(strfind(text, 'Example')), 'help %s: no example', name);
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
-  % The functions written in the host language: the same parts, and the
-  % example runs as shown.
+  % The functions written in the host language, and read_electrodes (a MEX
+  % file): the same parts, and the example runs as shown.
   functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
   for k = 1:numel(functions)
     name = functions{k};
-    assert(exist(name, 'file') == 2, '%s is not a function file on the path', name);
+    assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
     text = evalc(['help ' name]);
     assert(~isempty(regexp(text, ['\<' name '\('], 'once')), 'help %s: no call form', name);
     assert(~isempty(strfind(text, ['eegscan:' name ':'])), 'help %s: no error identifiers', name);
