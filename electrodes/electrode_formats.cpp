@@ -69,6 +69,17 @@ void split_on(std::string_view line, char separator, std::vector<std::string_vie
   }
 }
 
+// A field as a message quotes it: at most 40 bytes, cut at a character
+// boundary, so that a hostile file cannot make the message long or cut a
+// UTF-8 sequence where the host shortens it.
+std::string quoted(std::string_view field) {
+  constexpr std::size_t kMost = 40;
+  if (field.size() <= kMost) return "'" + std::string(field) + "'";
+  std::size_t end = kMost;
+  while (end > 0 && (static_cast<unsigned char>(field[end]) & 0xC0) == 0x80) --end;
+  return "'" + std::string(field.substr(0, end)) + "...'";
+}
+
 bool is_comment(std::string_view trimmed) {
   return trimmed.front() == '#' || (trimmed.size() >= 2 && trimmed[0] == '/' && trimmed[1] == '/');
 }
@@ -138,11 +149,11 @@ double field_value(const std::string& path, std::size_t line, std::string_view f
     case Number::ok:
       return value;
     case Number::notFinite:
-      malformed(path, line, "'" + std::string(field) + "' is not a finite number (" + meaning + ")");
+      malformed(path, line, quoted(field) + " is not a finite number (" + meaning + ")");
     case Number::notNumber:
       break;
   }
-  malformed(path, line, "'" + std::string(field) + "' is not a number (" + meaning + ")");
+  malformed(path, line, quoted(field) + " is not a number (" + meaning + ")");
 }
 
 void add(ParsedElectrodes* parsed, std::string_view label, double x, double y, double z) {
@@ -219,7 +230,6 @@ ParsedElectrodes parse_elc(const std::vector<std::string_view>& lines, const std
   std::size_t countLine = 0;
   std::size_t labelsLine = 0;
   enum class Block { none, positions, labels, other } block = Block::none;
-  bool labelsBeforePositions = false;
   std::vector<std::string_view> fields;
   for_data_lines(lines, [&](std::string_view line, std::size_t number) {
     const std::size_t nPositions = parsed.labels.size();
@@ -233,14 +243,14 @@ ParsedElectrodes parse_elc(const std::vector<std::string_view>& lines, const std
       if (key == "NumberPositions") {
         double n = 0.0;
         if (parse_number(value, &n) != Number::ok || !(n >= 0.0) || n != std::floor(n) || n > 1e9) {
-          malformed(path, number, "NumberPositions '" + std::string(value) + "' is not a whole number");
+          malformed(path, number, "NumberPositions " + quoted(value) + " is not a whole number");
         }
         count = static_cast<long>(n);
         countLine = number;
       } else if (key == "UnitPosition") {
         const std::string unit = lower_text(value);
         if (unit != "mm" && unit != "cm" && unit != "m") {
-          malformed(path, number, "unit '" + std::string(value) + "' is not mm, cm or m");
+          malformed(path, number, "unit " + quoted(value) + " is not mm, cm or m");
         }
         parsed.unit = unit;
       }
@@ -254,7 +264,6 @@ ParsedElectrodes parse_elc(const std::vector<std::string_view>& lines, const std
         } else if (line == "Labels") {
           block = Block::labels;
           labelsLine = number;
-          labelsBeforePositions = nPositions == 0;
         } else {
           block = Block::other;  // Polygons and blocks this reader skips
         }
@@ -292,7 +301,6 @@ ParsedElectrodes parse_elc(const std::vector<std::string_view>& lines, const std
         malformed(path, number, "text before the Positions block");
     }
   });
-  (void)labelsBeforePositions;
   const std::size_t nPositions = inlineLabels.size();
   if (labels.empty()) {
     bool allNamed = nPositions > 0;
@@ -367,7 +375,10 @@ ParsedElectrodes parse_columns(const std::vector<std::string_view>& lines, const
                                ElectrodeFormat format) {
   ParsedElectrodes parsed;
   std::vector<std::string_view> fields;
+  std::size_t firstLine = 0;
   for_data_lines(lines, [&](std::string_view line, std::size_t number) {
+    if (firstLine == 0) firstLine = number;
+    const bool first = number == firstLine;
     split_whitespace(line, &fields);
     auto need = [&](std::size_t count, const char* shape) {
       if (fields.size() != count) {
@@ -385,7 +396,10 @@ ParsedElectrodes parse_columns(const std::vector<std::string_view>& lines, const
       }
       case ElectrodeFormat::xyzTxt: {
         // Cap makers' label x y z, with or without a header line.
-        if (parsed.labels.empty() && fields.size() == 4 && !is_number(fields[1])) return;
+        if (first && fields.size() == 4 && equals_lower(fields[1], "x") &&
+            equals_lower(fields[2], "y") && equals_lower(fields[3], "z")) {
+          return;
+        }
         need(4, "label x y z");
         const char* shape = "label x y z";
         add(&parsed, fields[0], field_value(path, number, fields[1], shape),
@@ -414,7 +428,10 @@ ParsedElectrodes parse_columns(const std::vector<std::string_view>& lines, const
       }
       case ElectrodeFormat::thetaPhiTxt: {
         // Cap makers' "Site Theta Phi" in BESA's angles, header optional.
-        if (parsed.labels.empty() && fields.size() == 3 && !is_number(fields[1])) return;
+        if (first && fields.size() == 3 && equals_lower(fields[1], "theta") &&
+            equals_lower(fields[2], "phi")) {
+          return;
+        }
         need(3, "label theta phi");
         const char* shape = "label theta phi";
         add_besa_spherical(&parsed, fields[0], field_value(path, number, fields[1], shape),
@@ -615,7 +632,7 @@ ParsedElectrodes parse_hsp(const std::vector<std::string_view>& lines, const std
     split_whitespace(line, &fields);
     if (fields.size() <= 2) {
       for (std::string_view field : fields) {
-        if (!is_whole_number(field)) malformed(path, number, "'" + std::string(field) + "' is not a count");
+        if (!is_whole_number(field)) malformed(path, number, quoted(field) + " is not a count");
       }
       return;
     }
