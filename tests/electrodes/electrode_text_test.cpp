@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,55 @@ TEST(ReadElectrodeFile, RefusesCoordinatesBeyondADouble) {
   EXPECT_EQ(file.positions[3], 0.0);
 }
 
+TEST(ReadElectrodeFile, MutatedFilesGiveElectrodesOrTheFileError) {
+  // Valid files of each format with bytes replaced, inserted or cut at
+  // random (fixed seed): every outcome is electrodes or the file error,
+  // never another exception or a crash.
+  const struct {
+    const char* extension;
+    const char* text;
+  } kFiles[] = {
+      {".elc", "ReferenceLabel avg\nUnitPosition mm\nNumberPositions= 3\nPositions\nNz: 0 90 0\n"
+               "0 0 90\n90 0 0\nLabels\nNz Cz T8\n"},
+      {".tsv", "name\tx\ty\tz\nCz\t0\t0\t90\nT8\t90\tn/a\t0\n"},
+      {".sfp", "FidNz 0 9 -2\nCz 0 0 9\nT8 9 0 0\nT7 -9 0 0\n"},
+      {".elp", "FID Nz 90 90\nEEG Cz 0 0\nEEG T8 90 0\n"},
+      {".ced", "Number\tlabels\ttheta\tradius\tX\tY\tZ\n1\tCz\t0\t0\t0\t0\t85\n"},
+      {".csd", "// Site Theta Phi Radius X Y Z\nCz 0 90 1 0 0 1 1\n"},
+      {".pos", "2\n1 Cz 0 0 9\n2 T8 9 0 0\nnasion 0 9 0\n"},
+      {".hsp", "%F 0.09 0 0\n%F 0 0.08 0\n%F 0 -0.08 0\n2 3\n0.09 0 0\n0 0 0.1\n"},
+      {".txt", "Site Theta Phi\nCz 0 0\nT8 90 0\n"},
+  };
+  const char kBytes[] = "0123456789.-+eE \t\n\r:=#/%abcXYZ\xC3\xA9\xFF";
+  TempFolder folder;
+  std::mt19937 random(17);
+  int read = 0;
+  for (const auto& file : kFiles) {
+    for (int trial = 0; trial < 150; ++trial) {
+      std::string text = file.text;
+      const int edits = 1 + static_cast<int>(random() % 4);
+      for (int e = 0; e < edits && !text.empty(); ++e) {
+        const std::size_t at = random() % text.size();
+        const char byte = kBytes[random() % (sizeof kBytes - 1)];
+        switch (random() % 3) {
+          case 0: text[at] = byte; break;
+          case 1: text.insert(text.begin() + at, byte); break;
+          default: text.resize(at); break;
+        }
+      }
+      const std::string path = folder.file(std::string("mutated") + file.extension, text);
+      try {
+        const ElectrodeFile result = read_electrode_file(path);
+        EXPECT_EQ(result.positions.size(), 3 * result.labels.size());
+        EXPECT_FALSE(result.labels.empty());
+        ++read;
+      } catch (const EegscanError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::file) << error.what();
+      }
+    }
+  }
+  EXPECT_GT(read, 0);  // some mutations leave a readable file
+}
+
 }  // namespace
+
