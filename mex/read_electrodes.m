@@ -77,7 +77,8 @@
 %   points about 3 MB). Time grows linearly with the size.
 %
 %   Input:
-%     fileName   a character row: the path of the file.
+%     fileName   a character row: the path of the file (a leading ~ is the
+%                home folder).
 %
 %   Outputs:
 %     positions  nE x 3 electrode positions, one per row, in the file's unit

@@ -2,6 +2,7 @@
 // electrodes of a cap file (electrodes/read_electrode_file.h), in the host's
 // arrays.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ void read_electrodes(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
   if (!mxIsChar(prhs[0]) || mxGetNumberOfDimensions(prhs[0]) != 2 || mxGetM(prhs[0]) != 1) {
     eegscan::fail(kFunction, ErrorKind::badInput, "fileName must be a character row");
   }
-  const std::string path = eegscan::file_name_text(kFunction, prhs[0], "fileName");
+  std::string path = eegscan::file_name_text(kFunction, prhs[0], "fileName");
+  // Octave's fopen, which the earlier reader used, expands a leading ~.
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && (path == "~" || path.rfind("~/", 0) == 0)) path = home + path.substr(1);
   const ElectrodeFile file = read_electrode_file(path);
 
   plhs[0] = point_rows(file.positions);

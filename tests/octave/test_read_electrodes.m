@@ -51,6 +51,17 @@ function test_read_electrodes()
   copyfile(fullfile(fixtures, 'sample_electrodes.tsv'), copy);
   [~, ~, unit] = read_electrodes(copy);
   assert(strcmp(unit, 'mm'), 'a BIDS file without sidecar: unit ''%s''', unit);
+  % A leading ~ is the home folder, as for Octave's fopen.
+  home = getenv('HOME');
+  setenv('HOME', folder);
+  try
+    [positions, names] = read_electrodes('~/alone_electrodes.tsv');
+  catch err
+    setenv('HOME', home);
+    rethrow(err);
+  end
+  setenv('HOME', home);
+  check(positions, names, [expected; NaN NaN NaN], [labels; {'M1'}], 'a path from ~');
   % Labels inline in an .elc Positions block, in metres.
   copy = fullfile(folder, 'inline.elc');
   write_text(copy, sprintf('NumberPositions= 2\nUnitPosition m\nPositions\nCz : 0 0 0.09\nFz: 0 0.06 0.06\n'));
