@@ -9,6 +9,7 @@ numbers are the same to the last bit. Two sets of functions:
 * the functions for recorded EEG in Python form (sphere_head, bem_head,
   source_grid, lead_field, write_lead_field_store, music_scan, rap_music):
   keyword options in snake_case, points one per row, 0-based indices;
+* read_electrodes: electrode files, read by the same parser as Octave's;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
   (imported on its own: ``import eegscan.distributed``).
 
@@ -20,6 +21,7 @@ from . import errors
 from ._host import Cell, Struct, functions
 from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, InternalError, NumericError,
                      OutOfMemoryError, UsageError)
+from .electrodes import read_electrodes
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, music_scan, rap_music
 from .threads import threads
@@ -33,5 +35,5 @@ __all__ = [
     "bem_matrices", "karvelo", "norveth", "oblindra", "pemrick", "quillet", "sardovan",
     "tressin",
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
-    "music_scan", "rap_music", "MusicScan", "threads",
+    "music_scan", "rap_music", "MusicScan", "threads", "read_electrodes",
 ]

@@ -43,7 +43,8 @@ function test_package()
     assert(~isempty(strfind(text, ['eegscan:' names{k} ':'])), 'help %s shows no error identifiers', names{k});
   end
 
-  % The functions written in the host language come with the package too.
+  % The other functions (MEX files or written in the host language) come
+  % with the package too.
   for name = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'}
     where = which(name{1});
     assert(any(exist(name{1}, 'file') == [2 3]) && strncmp(where, prefix, numel(prefix)), ...

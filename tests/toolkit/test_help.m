@@ -26,8 +26,9 @@ function test_help()
     assert(~isempty(strfind(text, 'Example')), 'help %s: no example', name);
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
-  % The functions written in the host language, and grid_peaks: the same
-  % parts, and the example runs as shown.
+  % The functions written in the host language, and the MEX files
+  % read_electrodes and grid_peaks: the same parts, and the example runs as
+  % shown.
   functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
   for k = 1:numel(functions)
     name = functions{k};
