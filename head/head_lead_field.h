@@ -1,9 +1,11 @@
 // head_lead_field: the lead field of a head model at any points, without a
 // reference (potentials as the model gives them).
 //
-// Sphere: the three-shell series of shell_lead_field with the points and the
-// electrodes taken relative to the head's centre; the radius is the first
-// electrode's distance from the centre (the electrodes are on the sphere).
+// Sphere with pemrick's profile: the three-shell series of shell_lead_field
+// with the points and the electrodes taken relative to the head's centre;
+// the radius is the first electrode's distance from the centre (the
+// electrodes are on the sphere). Any other profile: profile_lead_field, the
+// exact series of that profile, for points inside the innermost shell.
 // BEM: bem_head_lead_field.
 //
 // Inputs:
@@ -16,7 +18,9 @@
 // Threads: all cores, over blocks of points; the calling thread calls
 //   interruption_point() between blocks (EegscanError interrupted; out then
 //   holds the finished blocks only). Memory besides out: one block of points.
-// Errors: EegscanError badShape when out is not nE x 3n or points not n x 3.
+// Errors: EegscanError badShape when out is not nE x 3n or points not n x 3;
+//   badInput when a point is not inside the innermost shell of a sphere
+//   whose profile is not pemrick's (checked before anything is computed).
 #pragma once
 
 #include "common/matrix_view.h"

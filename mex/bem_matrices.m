@@ -18,7 +18,11 @@
 %   Inputs (real, full double arrays; lengths in one unit of your choice):
 %     profile  'quillet' (conductivities 0.2, 0.0131, 0.2 from the outermost
 %              compartment inward, 0 outside) or 'norveth' (0.33, 0.0042,
-%              0.33). Use the matrices with the function of that name.
+%              0.33). Use the matrices with the function of that name. Or a
+%              1 x 3 vector [brain skull scalp] of any positive
+%              conductivities in S/m (for bem_head's lead fields; quillet
+%              and norveth apply their own profile to B3's right-hand
+%              side); a named profile's numbers give its matrices to the bit.
 %     Vk       nk x 3 vertex positions of surface k, one vertex per row.
 %     Fk       mk x 3 triangles of surface k, one per row: whole 1-based row
 %              numbers of Vk, counterclockwise seen from outside (the normal
@@ -42,6 +46,16 @@
 %   (1 .. m1) whose centroids serve as electrode sites, and column i of W is
 %   the potential there, up to a common constant: subtract a reference (for
 %   instance the mean over the sensors) before comparing with measurements.
+%
+%   Conductivities. The skull is the largest single source of forward error
+%   in EEG, and studies disagree on it: skull-to-brain ratios from 1/80 to
+%   1/15 are all in current use (S/m: brain and scalp 0.33, skull 0.0042,
+%   0.0066, 0.01 or 0.022; 'quillet' is 0.2 / 0.0131 / 0.2, a ratio of
+%   1/15.3, 'norveth' 0.33 / 0.0042 / 0.33, 1/80). The choice matters: on a
+%   sphere, data made with a skull ratio of 1/50 and scanned with one 5
+%   times off put rap_music's dipoles SKULL_FIGURE (docs/heads.md). Against the
+%   exact sphere of the same profile the BEM loses accuracy as the skull
+%   conducts less: BEM_FIGURE (docs/heads.md).
 %
 %   Time and memory (bench/bem_matrices_sizes.m), three icosahedral
 %   spheres, AVX-512 with OpenBLAS; time grows as N^3 (the inverse), memory

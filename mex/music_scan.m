@@ -17,7 +17,11 @@
 %                write_lead_field_store), for the electrodes in the order of
 %                the data's rows;
 %              - a head struct (sphere_head, bem_head): the lead fields are
-%                computed block by block, never for the whole grid at once.
+%                computed block by block, never for the whole grid at once,
+%                with the head's shells and conductivities. These matter:
+%                skull-to-brain ratios from 1/80 to 1/15 are in use, and a
+%                skull 5 times off moves dipoles SKULL_FIGURE (see
+%                sphere_head, docs/heads.md).
 %     grid     nPoints x 3 source points, one per row, in the unit and frame
 %              of the head (a 3 x nPoints array is refused).
 %     data     nElectrodes x nSamples recorded potentials, one row per

@@ -11,9 +11,14 @@
 %   found are fitted jointly to the data by least squares. Prints nothing.
 %
 %   Inputs: source, grid and data as for music_scan (a lead-field matrix
-%   nElectrodes x 3*nPoints, a store's name, or a head struct; grid
-%   nPoints x 3; data nElectrodes x nSamples), and
+%   nElectrodes x 3*nPoints, a store's name, or a head struct, whose
+%   shells and conductivities are used; grid nPoints x 3; data
+%   nElectrodes x nSamples), and
 %     nSources  the number of dipoles to find, a positive whole number.
+%
+%   The head's conductivities matter: skull-to-brain ratios from 1/80 to
+%   1/15 are in use, and a skull 5 times off moves the dipoles found
+%   SKULL_FIGURE (see sphere_head, docs/heads.md).
 %
 %   Options: 'Reference' ('average' default, 'none', electrode number),
 %   'NoiseCovariance' (nElectrodes x nElectrodes) and 'SignalDimension' /

@@ -22,6 +22,8 @@ _OPTION_NAMES = {
     "centre": "Centre",
     "center": "Centre",
     "radius": "Radius",
+    "radii": "Radii",
+    "conductivities": "Conductivities",
     "margin": "Margin",
 }
 
