@@ -1,4 +1,5 @@
-% BEM_MATRICES  BEM matrices of a three-surface head model for QUILLET and NORVETH.
+% BEM_MATRICES  BEM matrices of a three-surface head model for QUILLET and
+% NORVETH.
 %
 %   [B, B3, CoG, Triangles] = bem_matrices(profile, V1, F1, V2, F2, V3, F3)
 %
@@ -9,9 +10,9 @@
 %   seen from centroid i (van Oosterom-Strackee; omega(i,i) = 0), centroid i
 %   on surface k, triangle j on surface l, and sigma-/sigma+ the
 %   conductivities inside/outside a surface:
-%     C(i,j) = (sigma-_l - sigma+_l) / (sigma-_k + sigma+_k) * omega(i,j) / (2*pi)
-%     B  = inv(eye(N) - C + ones(N) / N)
-%     B3 = inv(eye(K) - omega33 / (2*pi) + ones(K) / K)
+%     C(i,j) = (sigma-_l - sigma+_l) / (sigma-_k + sigma+_k) * omega(i,j) /
+%     (2*pi) B  = inv(eye(N) - C + ones(N) / N) B3 = inv(eye(K) - omega33 /
+%     (2*pi) + ones(K) / K)
 %   where omega33 is the block of the innermost surface. The solid angles are
 %   computed on all cores; the inverses by LAPACK.
 %
@@ -53,9 +54,12 @@
 %   0.0066, 0.01 or 0.022; 'quillet' is 0.2 / 0.0131 / 0.2, a ratio of
 %   1/15.3, 'norveth' 0.33 / 0.0042 / 0.33, 1/80). The choice matters: on a
 %   sphere, data made with a skull ratio of 1/50 and scanned with one 5
-%   times off put rap_music's dipoles SKULL_FIGURE (docs/heads.md). Against the
-%   exact sphere of the same profile the BEM loses accuracy as the skull
-%   conducts less: BEM_FIGURE (docs/heads.md).
+%   times off put rap_music's dipoles about 12 mm off (median of 20 dipoles;
+%   16 mm at worst) instead of 3 mm, with moments 0.6-0.85 or 2.2-3 times
+%   the truth (docs/heads.md). Against the exact sphere of the same profile
+%   the BEM loses accuracy as the skull conducts less: at 1,280 triangles
+%   per surface the magnitude error near the centre grows from 0.2 % (skull
+%   1/15) to 1.6 % (1/80) (docs/heads.md).
 %
 %   Time and memory (bench/bem_matrices_sizes.m), three icosahedral
 %   spheres, AVX-512 with OpenBLAS; time grows as N^3 (the inverse), memory
@@ -97,8 +101,8 @@
 %   @+@ mesh checks included)
 %
 %   Example (see demo/bem_demo.m for a whole head of three spheres):
-%     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3, F3);
-%     W = quillet([0 0 0.04], 1:Triangles(1), CoG, Triangles, B, B3);
-%     W = W - mean(W, 2);   % average reference
+%     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3,
+%     F3); W = quillet([0 0 0.04], 1:Triangles(1), CoG, Triangles, B, B3); W
+%     = W - mean(W, 2);   % average reference
 %
 %   See also QUILLET, NORVETH.

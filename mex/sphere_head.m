@@ -37,8 +37,10 @@
 %   [0.33 1.79 0.0066 0.33]; the default here, pemrick's, has a ratio of
 %   1/15.3. The choice matters: with data made by a four-shell head of skull
 %   ratio 1/50 and scanned with a skull ratio 5 times off, rap_music's
-%   dipoles moved SKULL_FIGURE (docs/heads.md). Use the profile of
-%   the study, or the one the data were simulated with.
+%   dipoles moved about 12 mm off (median of 20 dipoles; 16 mm at worst)
+%   instead of 3 mm, with moments 0.6-0.85 or 2.2-3 times the truth
+%   (docs/heads.md). Use the profile of the study, or the one the data were
+%   simulated with.
 %
 %   The default profile gives pemrick's series to the bit (100 orders,
 %   normalised by 4 pi 0.2 to eight digits). Any other profile, or the same
@@ -46,8 +48,8 @@
 %   profile, each point summed to the orders its eccentricity b (distance
 %   from the centre over the head's radius) needs for a truncation error
 %   below 1e-10 of the point's largest potential: close to 28 / log(1/b)
-%   orders, e.g. 31 at b = 0.4, 128 at 0.8, 272 at 0.9. Sources must then lie inside the
-%   innermost shell (source_grid keeps to it).
+%   orders, e.g. 31 at b = 0.4, 128 at 0.8, 272 at 0.9. Sources must then
+%   lie inside the innermost shell (source_grid keeps to it).
 %
 %   head  struct with fields
 %     kind            'sphere'
@@ -74,10 +76,9 @@
 %
 %   Example:
 %     [x, y, z] = sph2cart(linspace(0, 6, 32), linspace(0.1, 1.2, 32), 90);
-%     cap = [x' y' z' + 40];                 % mm, origin 40 mm below the centre
-%     head = sphere_head(cap);
-%     head.centre                             % [0 0 40] up to rounding
-%     head.radius                             % 90
+%     cap = [x' y' z' + 40];                 % mm, origin 40 mm below the
+%     centre head = sphere_head(cap); head.centre
+%     % [0 0 40] up to rounding head.radius                             % 90
 %     four = sphere_head(cap, 'Radii', [0.85 0.87 0.93 1], ...
 %                        'Conductivities', [0.33 1.79 0.0066 0.33]);
 %     four.shellRadii                         % [76.5 78.3 83.7 90]
