@@ -1,6 +1,8 @@
 // The lead field of a sphere head (blocks of points relative to the centre)
 // against the shell series on the same points and electrodes, in the same
-// run; and the store of a lead field against the sphere store of the grid.
+// run; a four-shell head (the exact series of any profile, summed to 1e-10)
+// against the default three shells (pemrick's series) on the same points;
+// and the store of a lead field against the sphere store of the grid.
 //
 //   build/bench/head_bench   (Google Benchmark flags welcome)
 
@@ -78,6 +80,20 @@ void BM_head_lead_field_sphere(benchmark::State& state) {
   per_point(state, n);
 }
 
+// The same points and electrodes with a four-shell profile (CSF between
+// brain and skull): profile_lead_field instead of pemrick's series.
+void BM_head_lead_field_four_shells(benchmark::State& state) {
+  const long n = state.range(0);
+  const int nE = static_cast<int>(state.range(1));
+  SphereWorkload w = sphere_workload(n, nE);
+  w.head.sphere.profile = ShellProfile{{0.85, 0.87, 0.93, 1.0}, {0.33, 1.79, 0.0066, 0.33}};
+  for (auto _ : state) {
+    head_lead_field(w.head, matrix_view(static_cast<const double*>(w.points.data()), n, 3),
+                    matrix_view(w.out.data(), nE, 3 * n));
+  }
+  per_point(state, n);
+}
+
 std::string store_path(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
@@ -118,6 +134,8 @@ void BM_write_lead_field_store(benchmark::State& state) {
 
 BENCHMARK(BM_shell_lead_field)->Args({10000, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_head_lead_field_sphere)->Args({10000, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_head_lead_field_sphere)->Args({20000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_head_lead_field_four_shells)->Args({20000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sphere_store)->Args({10000, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_write_lead_field_store)->Args({10000, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,7 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"
+#include "shell/profile_lead_field.h"
 #include "shell/shell_lead_field.h"
 
 namespace {
@@ -47,8 +48,49 @@ void require_inside_sphere(const SphereHeadModel& head, const MatrixView& points
   }
 }
 
+// Any other profile: its exact series, for sources inside the innermost
+// shell (the series of a source in an outer shell is another one). The
+// points are checked and the tables made before any block is computed.
+void profile_sphere_lead_field(const SphereHeadModel& head, const MatrixView& points,
+                               const MutableMatrixView& out) {
+  const long nElectrodes = head.electrodes.rows;
+  if (nElectrodes == 0 || points.rows == 0) return;
+  const double innermost = head.profile.fractions.front() * head.radius;
+  const double c[3] = {head.centre.x, head.centre.y, head.centre.z};
+  double largest = 0.0;
+  for (long i = 0; i < points.rows; ++i) {
+    double d2 = 0.0;
+    for (int a = 0; a < 3; ++a) d2 += (points(i, a) - c[a]) * (points(i, a) - c[a]);
+    const double d = std::sqrt(d2);
+    if (!(d < innermost)) {
+      throw EegscanError(ErrorKind::badInput,
+                         "point " + std::to_string(i + 1) + " is " + std::to_string(d) +
+                             " from the centre, not inside the innermost shell (radius " +
+                             std::to_string(innermost) + ")");
+    }
+    largest = std::max(largest, d);
+  }
+  const ProfileSeries series = profile_series(head.profile, largest / head.radius);
+  const std::vector<double> electrodeRows =
+      relative_to(head.electrodes, 0, nElectrodes, head.centre);
+  const ProfileSensorSet sensors =
+      profile_sensor_set(MatrixView{electrodeRows.data(), nElectrodes, 3, nElectrodes});
+  for (long first = 0; first < points.rows; first += kBlockPoints) {
+    interruption_point();
+    const long count = std::min(kBlockPoints, points.rows - first);
+    const std::vector<double> blockRows = relative_to(points, first, count, head.centre);
+    profile_lead_field(series, sensors, head.radius, MatrixView{blockRows.data(), count, 3, count},
+                       out.columns_from(3 * first, 3 * count));
+  }
+}
+
+// pemrick's profile: its series, to the bit.
 void sphere_lead_field(const SphereHeadModel& head, const MatrixView& points,
                        const MutableMatrixView& out) {
+  if (!is_pemrick_profile(head.profile)) {
+    profile_sphere_lead_field(head, points, out);
+    return;
+  }
   require_inside_sphere(head, points);
   const long nElectrodes = head.electrodes.rows;
   if (nElectrodes == 0 || points.rows == 0) return;

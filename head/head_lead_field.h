@@ -1,9 +1,11 @@
 // head_lead_field: the lead field of a head model at any points, without a
 // reference (potentials as the model gives them).
 //
-// Sphere: the three-shell series of shell_lead_field with the points and the
-// electrodes taken relative to the head's centre; the radius is the first
-// electrode's distance from the centre (the electrodes are on the sphere).
+// Sphere with pemrick's profile: the three-shell series of shell_lead_field
+// with the points and the electrodes taken relative to the head's centre;
+// the radius is the first electrode's distance from the centre (the
+// electrodes are on the sphere). Any other profile: profile_lead_field, the
+// exact series of that profile, for points inside the innermost shell.
 // BEM: bem_head_lead_field.
 //
 // Inputs:
@@ -17,12 +19,15 @@
 //   interruption_point() between blocks (EegscanError interrupted; out then
 //   holds the finished blocks only). Memory besides out: one block of points.
 // Sphere points must lie inside the sphere through the electrodes (distance
-// from the centre below the radius); a point between the brain (0.8 R) and
-// the scalp gets the series of a source in the brain compartment evaluated
-// at its position: finite, but not the potential of a dipole in skull or
-// scalp.
+// from the centre below the radius); with pemrick's profile a point between
+// the brain (0.8 R) and the scalp gets the series of a source in the brain
+// compartment evaluated at its position: finite, but not the potential of a
+// dipole in skull or scalp. With any other profile a point must lie inside
+// the innermost shell.
 // Errors: EegscanError badShape when out is not nE x 3n or points not n x 3;
-// badInput for a sphere point at or outside the sphere (before any work).
+//   badInput for a sphere point at or outside the sphere, or, with a profile
+//   that is not pemrick's, outside the innermost shell (checked before
+//   anything is computed).
 #pragma once
 
 #include "common/matrix_view.h"

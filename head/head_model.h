@@ -1,9 +1,10 @@
 // HeadModel: what a lead-field computation needs of a head, as views on
 // arrays that someone else owns (the host's struct fields).
 //
-// Sphere: three shells about `centre` with outer radius `radius`
-// (interfaces at 0.8 and 0.9 of it, conductivities 0.2, 0.0131, 0.2 S/m),
-// electrodes on the outer sphere, in the caller's frame.
+// Sphere: concentric shells about `centre` with outer radius `radius` and
+// the given profile (by default pemrick's: interfaces at 0.8 and 0.9 of it,
+// conductivities 0.2, 0.0131, 0.2 S/m), electrodes on the outer sphere, in
+// the caller's frame.
 // BEM: the rows of the transfer matrix that belong to the electrodes
 // (already interpolated to the electrode positions), the isolated-problem
 // matrix B3 of the innermost surface, the triangle centroids of all
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "common/matrix_view.h"
+#include "shell/shell_profile.h"
 
 enum class HeadKind { sphere, bem };
 
@@ -20,6 +22,7 @@ struct SphereHeadModel {
   Point3 centre{0.0, 0.0, 0.0};
   double radius = 0.0;
   MatrixView electrodes;  // nElectrodes x 3, on the sphere
+  ShellProfile profile = pemrick_profile();
 };
 
 struct BemHeadModel {

@@ -17,7 +17,10 @@
 %   Inputs (real, full double arrays; lengths in one unit of your choice):
 %     profile     'quillet' (conductivities 0.2, 0.0131, 0.2 S/m from the
 %                 outermost compartment inward, 0 outside) or 'norveth'
-%                 (0.33, 0.0042, 0.33).
+%                 (0.33, 0.0042, 0.33), or a 1 x 3 vector [brain skull
+%                 scalp] of any positive conductivities in S/m, e.g.
+%                 [0.33 0.0066 0.33]; the numbers of a named profile give
+%                 that profile's numbers to the bit.
 %     Vk          nk x 3 vertex positions of surface k, one vertex per row.
 %     Fk          mk x 3 triangles of surface k, one per row: whole 1-based
 %                 row numbers of Vk, counterclockwise seen from outside.
@@ -41,9 +44,22 @@
 %                 anywhere, 1,280 triangles per surface, dipole at
 %                 eccentricity 0.65): RDM 0.68 %, 1.4 %, 9.5 %.
 %
+%   Conductivities. The skull is the largest single source of forward error
+%   in EEG, and studies disagree on it: skull-to-brain ratios from 1/80 to
+%   1/15 are all in current use (S/m: brain and scalp 0.33, skull 0.0042,
+%   0.0066, 0.01 or 0.022; 'quillet' is 0.2 / 0.0131 / 0.2, a ratio of
+%   1/15.3, 'norveth' 0.33 / 0.0042 / 0.33, 1/80). The choice matters: on a
+%   sphere, data made with a skull ratio of 1/50 and scanned with one 5
+%   times off put rap_music's dipoles about 12 mm off (median of 20 dipoles;
+%   16 mm at worst) instead of 3 mm, with moments 0.6-0.85 or 2.2-3 times
+%   the truth (docs/heads.md). Against the exact sphere of the same profile
+%   the BEM loses accuracy as the skull conducts less: at 1,280 triangles
+%   per surface the magnitude error near the centre grows from 0.2 % (skull
+%   1/15) to 1.6 % (1/80) (docs/heads.md).
+%
 %   Output: a struct with the fields
 %     kind               'bem'
-%     profile            the profile name
+%     profile            the profile as given: its name or [brain skull scalp]
 %     conductivities     1 x 4, exterior first (S/m)
 %     electrodes         nE x 3 electrode positions on surface 1
 %     electrodeTriangle  nE x 1 triangle of surface 1 holding each (1-based)
@@ -58,7 +74,8 @@
 %   lead_field(head, points) turns it into lead fields of whole grids. With
 %   'ElectrodeValue','triangle' and electrodes on the centroids of surface 1,
 %   electrodeRows are the matching rows of bem_matrices' B (to rounding) and
-%     W = quillet(r, 1:nE, head.CoG.', head.triangleCounts, head.electrodeRows, head.B3)
+%     W = quillet(r, 1:nE, head.CoG.', head.triangleCounts,
+%     head.electrodeRows, head.B3)
 %   is quillet's lead field at the electrodes, with profile 'quillet'
 %   (likewise norveth).
 %
@@ -100,7 +117,8 @@
 %     F = [1 3 5; 3 2 5; 2 4 5; 4 1 5; 3 1 6; 2 3 6; 4 2 6; 1 4 6];
 %     d = randn(32, 3);
 %     electrodes = 0.09 * d ./ sqrt(sum(d .^ 2, 2));
-%     head = bem_head('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F, electrodes);
-%     max(head.electrodeShift)            % how far the electrodes moved
+%     head = bem_head('quillet', 0.09 * V, F, 0.081 * V, F, 0.072 * V, F,
+%     electrodes); max(head.electrodeShift)            % how far the
+%     electrodes moved
 %
 %   See also BEM_MATRICES, QUILLET, NORVETH, LEAD_FIELD, SOURCE_GRID.

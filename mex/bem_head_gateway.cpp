@@ -103,8 +103,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     }
     if (nlhs > 1) eegscan::fail(kName, ErrorKind::outputCount, "bem_head returns one output");
 
-    const double* profile = eegscan::read_conductivity_profile(kName, prhs[0]);
-    const std::string profileName = eegscan::char_array_text(prhs[0]);
+    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(kName, prhs[0]);
+    const double* profile = choice.values;
 
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
@@ -129,7 +129,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                             "triangleCounts", "vertices",        "faces"};
     mxArray* result = mxCreateStructMatrix(1, 1, 12, fields);
     mxSetField(result, 0, "kind", mxCreateString("bem"));
-    mxSetField(result, 0, "profile", mxCreateString(profileName.c_str()));
+    // The profile as given: a name, or the vector [brain skull scalp].
+    mxSetField(result, 0, "profile",
+               choice.name.empty() ? matrix_of(std::vector<double>(choice.given, choice.given + 3), 1, 3)
+                                   : mxCreateString(choice.name.c_str()));
     mxSetField(result, 0, "conductivities",
                matrix_of(std::vector<double>(profile, profile + kConductivityProfileSize), 1,
                          kConductivityProfileSize));

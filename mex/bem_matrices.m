@@ -1,4 +1,5 @@
-% BEM_MATRICES  BEM matrices of a three-surface head model for QUILLET and NORVETH.
+% BEM_MATRICES  BEM matrices of a three-surface head model for QUILLET and
+% NORVETH.
 %
 %   [B, B3, CoG, Triangles] = bem_matrices(profile, V1, F1, V2, F2, V3, F3)
 %
@@ -9,16 +10,20 @@
 %   seen from centroid i (van Oosterom-Strackee; omega(i,i) = 0), centroid i
 %   on surface k, triangle j on surface l, and sigma-/sigma+ the
 %   conductivities inside/outside a surface:
-%     C(i,j) = (sigma-_l - sigma+_l) / (sigma-_k + sigma+_k) * omega(i,j) / (2*pi)
-%     B  = inv(eye(N) - C + ones(N) / N)
-%     B3 = inv(eye(K) - omega33 / (2*pi) + ones(K) / K)
+%     C(i,j) = (sigma-_l - sigma+_l) / (sigma-_k + sigma+_k) * omega(i,j) /
+%     (2*pi) B  = inv(eye(N) - C + ones(N) / N) B3 = inv(eye(K) - omega33 /
+%     (2*pi) + ones(K) / K)
 %   where omega33 is the block of the innermost surface. The solid angles are
 %   computed on all cores; the inverses by LAPACK.
 %
 %   Inputs (real, full double arrays; lengths in one unit of your choice):
 %     profile  'quillet' (conductivities 0.2, 0.0131, 0.2 from the outermost
 %              compartment inward, 0 outside) or 'norveth' (0.33, 0.0042,
-%              0.33). Use the matrices with the function of that name.
+%              0.33). Use the matrices with the function of that name. Or a
+%              1 x 3 vector [brain skull scalp] of any positive
+%              conductivities in S/m (for bem_head's lead fields; quillet
+%              and norveth apply their own profile to B3's right-hand
+%              side); a named profile's numbers give its matrices to the bit.
 %     Vk       nk x 3 vertex positions of surface k, one vertex per row.
 %     Fk       mk x 3 triangles of surface k, one per row: whole 1-based row
 %              numbers of Vk, counterclockwise seen from outside (the normal
@@ -42,6 +47,19 @@
 %   (1 .. m1) whose centroids serve as electrode sites, and column i of W is
 %   the potential there, up to a common constant: subtract a reference (for
 %   instance the mean over the sensors) before comparing with measurements.
+%
+%   Conductivities. The skull is the largest single source of forward error
+%   in EEG, and studies disagree on it: skull-to-brain ratios from 1/80 to
+%   1/15 are all in current use (S/m: brain and scalp 0.33, skull 0.0042,
+%   0.0066, 0.01 or 0.022; 'quillet' is 0.2 / 0.0131 / 0.2, a ratio of
+%   1/15.3, 'norveth' 0.33 / 0.0042 / 0.33, 1/80). The choice matters: on a
+%   sphere, data made with a skull ratio of 1/50 and scanned with one 5
+%   times off put rap_music's dipoles about 12 mm off (median of 20 dipoles;
+%   16 mm at worst) instead of 3 mm, with moments 0.6-0.85 or 2.2-3 times
+%   the truth (docs/heads.md). Against the exact sphere of the same profile
+%   the BEM loses accuracy as the skull conducts less: at 1,280 triangles
+%   per surface the magnitude error near the centre grows from 0.2 % (skull
+%   1/15) to 1.6 % (1/80) (docs/heads.md).
 %
 %   Time and memory (bench/bem_matrices_sizes.m), three icosahedral
 %   spheres, AVX-512 with OpenBLAS; time grows as N^3 (the inverse), memory
@@ -83,8 +101,8 @@
 %   @+@ mesh checks included)
 %
 %   Example (see demo/bem_demo.m for a whole head of three spheres):
-%     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3, F3);
-%     W = quillet([0 0 0.04], 1:Triangles(1), CoG, Triangles, B, B3);
-%     W = W - mean(W, 2);   % average reference
+%     [B, B3, CoG, Triangles] = bem_matrices('quillet', V1, F1, V2, F2, V3,
+%     F3); W = quillet([0 0 0.04], 1:Triangles(1), CoG, Triangles, B, B3); W
+%     = W - mean(W, 2);   % average reference
 %
 %   See also QUILLET, NORVETH.

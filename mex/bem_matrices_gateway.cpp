@@ -45,7 +45,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
     if (nrhs != 7 || nlhs > 4) eegscan::fail(kName, ErrorKind::usage, kUsage);
 
-    const double* profile = eegscan::read_conductivity_profile(kName, prhs[0]);
+    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(kName, prhs[0]);
+    const double* profile = choice.values;
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
     HeadSurface surfaces[kSurfaces];

@@ -5,6 +5,7 @@
 
 #include "bem/conductivity_profile.h"
 #include "mex/gateway.h"
+#include "shell/shell_profile.h"
 
 namespace eegscan {
 
@@ -54,6 +55,47 @@ void require_head_struct(const char* function, const mxArray* head) {
   }
 }
 
+// The shells of a sphere head: shellRadii (absolute, the last the radius)
+// and conductivities, 1 x K each. A head made by hand without both keeps
+// pemrick's profile. Radii that are pemrick's fractions times the radius,
+// as sphere_head forms them, give pemrick's profile exactly, so such a head
+// keeps that series to the bit.
+void read_shells(const char* function, const mxArray* head, SphereHeadModel& sphere) {
+  const mxArray* radiiField = mxGetField(head, 0, "shellRadii");
+  const mxArray* conductivityField = mxGetField(head, 0, "conductivities");
+  if (radiiField == nullptr && conductivityField == nullptr) return;
+  const MatrixView radii = matrix_field(function, field(function, head, "shellRadii"),
+                                        "head.shellRadii", 1, -1, "1 x nShells");
+  const MatrixView conductivities =
+      matrix_field(function, field(function, head, "conductivities"), "head.conductivities", 1,
+                   radii.columns, ("1 x " + std::to_string(radii.columns)).c_str());
+  if (radii.columns < 1) fail(function, ErrorKind::badShape, "head.shellRadii must be 1 x nShells");
+  bool pemrick = radii.columns == kPemrickShells;
+  for (long k = 0; pemrick && k < kPemrickShells; ++k) {
+    pemrick = radii(0, k) == kPemrickFractions[k] * sphere.radius &&
+              conductivities(0, k) == kPemrickConductivities[k];
+  }
+  if (pemrick) {
+    sphere.profile = pemrick_profile();
+    return;
+  }
+  ShellProfile profile;
+  for (long k = 0; k < radii.columns; ++k) {
+    profile.fractions.push_back(radii(0, k) / sphere.radius);
+    profile.conductivities.push_back(conductivities(0, k));
+  }
+  if (!(std::fabs(radii(0, radii.columns - 1) - sphere.radius) <= 1e-12 * sphere.radius)) {
+    fail(function, ErrorKind::badInput, "the last of head.shellRadii must be head.radius");
+  }
+  profile.fractions.back() = 1.0;
+  if (!shell_profile_problem(profile).empty()) {
+    fail(function, ErrorKind::badInput,
+         "head.shellRadii must increase from above 0 to head.radius and head.conductivities "
+         "must be positive");
+  }
+  sphere.profile = profile;
+}
+
 void read_sphere(const char* function, const mxArray* head, SphereHeadModel& sphere) {
   const MatrixView centre = matrix_field(function, field(function, head, "centre"), "head.centre", 1, 3, "1 x 3");
   const MatrixView radius = matrix_field(function, field(function, head, "radius"), "head.radius", 1, 1, "a scalar");
@@ -78,6 +120,28 @@ void read_sphere(const char* function, const mxArray* head, SphereHeadModel& sph
     }
   }
   sphere.electrodes = electrodes;
+  read_shells(function, head, sphere);
+}
+
+// A profile given as [brain skull scalp]: the model reads head.conductivities
+// (1 x 4, exterior first) in place, after checking that it is
+// [0 scalp skull brain] of that vector.
+const double* vector_profile(const char* function, const mxArray* head, const mxArray* profile) {
+  const MatrixView given = matrix_field(function, profile, "head.profile", 1, 3, "1 x 3");
+  const MatrixView values = matrix_field(function, field(function, head, "conductivities"),
+                                         "head.conductivities", 1, kConductivityProfileSize,
+                                         "1 x 4");
+  bool consistent = values(0, 0) == 0.0;
+  for (int k = 0; k < 3; ++k) {
+    consistent = consistent && given(0, k) > 0.0 && std::isfinite(given(0, k)) &&
+                 values(0, 3 - k) == given(0, k);
+  }
+  if (!consistent) {
+    fail(function, ErrorKind::badInput,
+         "head.conductivities must be [0 scalp skull brain] of head.profile [brain skull scalp], "
+         "all positive");
+  }
+  return values.data;
 }
 
 void read_bem(const char* function, const mxArray* head, BemHeadModel& bem) {
@@ -106,16 +170,22 @@ void read_bem(const char* function, const mxArray* head, BemHeadModel& bem) {
   const MatrixView B3 = matrix_field(function, field(function, head, "B3"), "head.B3", K, K,
                                      ("K x K with K = " + std::to_string(K)).c_str());
   const mxArray* profile = field(function, head, "profile");
-  if (!mxIsChar(profile) || mxGetM(profile) != 1) {
-    fail(function, ErrorKind::badInput, "head.profile must be 'quillet' or 'norveth'");
-  }
-  const std::string profileName = char_array_text(profile);
-  if (profileName == "quillet") {
-    bem.conductivityProfile = quillet_conductivity_profile;
-  } else if (profileName == "norveth") {
-    bem.conductivityProfile = norveth_conductivity_profile;
+  if (is_real_double(profile)) {
+    bem.conductivityProfile = vector_profile(function, head, profile);
   } else {
-    fail(function, ErrorKind::badInput, "head.profile must be 'quillet' or 'norveth'");
+    if (!mxIsChar(profile) || mxGetM(profile) != 1) {
+      fail(function, ErrorKind::badInput,
+           "head.profile must be 'quillet', 'norveth' or 1 x 3 [brain skull scalp]");
+    }
+    const std::string profileName = char_array_text(profile);
+    if (profileName == "quillet") {
+      bem.conductivityProfile = quillet_conductivity_profile;
+    } else if (profileName == "norveth") {
+      bem.conductivityProfile = norveth_conductivity_profile;
+    } else {
+      fail(function, ErrorKind::badInput,
+           "head.profile must be 'quillet', 'norveth' or 1 x 3 [brain skull scalp]");
+    }
   }
   if (rows.rows < 1) fail(function, ErrorKind::badInput, "head.electrodeRows is empty");
   bem.electrodeRows = rows;

@@ -5,10 +5,12 @@
 // wrong class or value) or badShape (a field of the wrong shape).
 //
 // sphere: kind 'sphere', centre (1 x 3), radius (> 0), electrodes (nE x 3,
-//   on the sphere to 1e-6 of the radius).
+//   on the sphere to 1e-6 of the radius), shellRadii and conductivities
+//   (1 x nShells each; without both, pemrick's profile).
 // bem: kind 'bem', electrodeRows (nE x N), B3 (K x K), CoG (N x 3),
 //   triangleCounts (1 x 3 positive integers summing to N, the last K),
-//   profile ('quillet' or 'norveth').
+//   profile ('quillet', 'norveth', or 1 x 3 [brain skull scalp] with
+//   conductivities 1 x 4 [0 scalp skull brain], read in place).
 #pragma once
 
 #include <vector>

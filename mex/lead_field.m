@@ -4,8 +4,13 @@
 %   L = lead_field(head, grid, 'Reference', reference)
 %
 %   The potential at each electrode of a unit current dipole at each grid
-%   point along x, y and z. Sphere heads: the three-shell series of pemrick
-%   (100 terms), relative to head.centre. BEM heads: the formula of quillet
+%   point along x, y and z. Sphere heads: with the default profile the
+%   three-shell series of pemrick (100 terms), relative to head.centre; with
+%   any other (sphere_head's 'Radii' and 'Conductivities') the exact series
+%   of that stack of shells, to 1e-10 of each point's largest potential, for
+%   points inside the innermost shell. The conductivities matter (the skull
+%   above all; see sphere_head for the values in use and what a skull 5
+%   times off costs). BEM heads: the formula of quillet
 %   (or norveth, after head.profile) for all points at once. Computed on all
 %   cores in blocks of points; Ctrl-C stops it.
 %
@@ -37,7 +42,9 @@
 %   @error badInput@ head not a sphere_head/bem_head struct (missing
 %   @+@ field, wrong class or value, electrodes off the
 %   @+@ sphere), grid not a real double array or holding
-%   @+@ NaN/Inf, a grid point on or outside a sphere head
+%   @+@ NaN/Inf, a grid point on or outside a sphere head, a point
+%   @+@ not inside the innermost shell of a sphere whose profile is not
+%   @+@ the default
 %   @error badShape@ grid not nPoints x 3 (e.g. 3 x nPoints: transpose
 %   @+@ it), a field of head with the wrong shape
 %   @error badOption@ an unknown option, an option without a value, a

@@ -7,13 +7,38 @@
 
 namespace eegscan {
 
-const double* read_conductivity_profile(const char* function, const mxArray* argument) {
+ConductivityChoice read_conductivity_profile(const char* function, const mxArray* argument) {
+  ConductivityChoice choice;
+  if (argument != nullptr && is_real_double(argument) && mxGetNumberOfElements(argument) == 3 &&
+      mxGetNumberOfDimensions(argument) == 2 && mxGetM(argument) == 1) {
+    const double* given = mxGetPr(argument);
+    for (int k = 0; k < 3; ++k) {
+      if (!(given[k] > 0.0) || !std::isfinite(given[k])) {
+        fail(function, ErrorKind::badInput,
+             "the conductivities [brain skull scalp] must be positive finite numbers (S/m)");
+      }
+      choice.given[k] = given[k];
+      // Exterior first: compartment 1 is the scalp, 3 the brain.
+      choice.values[3 - k] = given[k];
+    }
+    return choice;
+  }
+  if (argument == nullptr || !mxIsChar(argument)) {
+    fail(function, ErrorKind::badInput,
+         "profile must be 'quillet', 'norveth' or a 1 x 3 vector [brain skull scalp] in S/m");
+  }
   require_char_row(function, argument, "profile");
   const std::string profile = char_array_text(argument);
-  if (profile == "quillet") return quillet_conductivity_profile;
-  if (profile == "norveth") return norveth_conductivity_profile;
-  fail(function, ErrorKind::badInput,
-       "profile must be 'quillet' or 'norveth', not '" + profile + "'");
+  const double* table = nullptr;
+  if (profile == "quillet") table = quillet_conductivity_profile;
+  if (profile == "norveth") table = norveth_conductivity_profile;
+  if (table == nullptr) {
+    fail(function, ErrorKind::badInput,
+         "profile must be 'quillet' or 'norveth', not '" + profile + "'");
+  }
+  choice.name = profile;
+  for (int k = 0; k < kConductivityProfileSize; ++k) choice.values[k] = table[k];
+  return choice;
 }
 
 std::size_t require_three_columns(const char* function, const mxArray* argument,

@@ -1,5 +1,5 @@
 // Reading the meshes of a BEM head from host arrays, shared by bem_matrices
-// and bem_head: the conductivity profile by name, vertices (n x 3, one per
+// and bem_head: the conductivity profile (a name or three conductivities), vertices (n x 3, one per
 // row, finite) and triangles (m x 3, 1-based vertex numbers). Each reader
 // raises eegscan:<function>:badInput (or badIndex for a vertex number out of
 // range) with a message that names the argument and the element.
@@ -14,8 +14,16 @@
 
 namespace eegscan {
 
-// The profile 'quillet' or 'norveth' as its conductivities, exterior first.
-const double* read_conductivity_profile(const char* function, const mxArray* argument);
+// The profile argument: 'quillet' or 'norveth' (name set, values its
+// table), or a 1 x 3 vector [brain skull scalp] of positive finite
+// conductivities in S/m (name empty). values: exterior first, so
+// [0 scalp skull brain]; numbers equal to a named table are that table.
+struct ConductivityChoice {
+  std::string name;
+  double given[3] = {0.0, 0.0, 0.0};  // [brain skull scalp] of a vector
+  double values[4] = {0.0, 0.0, 0.0, 0.0};
+};
+ConductivityChoice read_conductivity_profile(const char* function, const mxArray* argument);
 
 // Rows of an n x 3 real double matrix, n >= 1, n in the int range.
 std::size_t require_three_columns(const char* function, const mxArray* argument,

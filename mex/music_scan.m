@@ -17,7 +17,13 @@
 %                write_lead_field_store), for the electrodes in the order of
 %                the data's rows;
 %              - a head struct (sphere_head, bem_head): the lead fields are
-%                computed block by block, never for the whole grid at once.
+%                computed block by block, never for the whole grid at once,
+%                with the head's shells and conductivities. These matter:
+%                skull-to-brain ratios from 1/80 to 1/15 are in use, and a
+%                skull 5 times off moves dipoles about 12 mm off (median of
+%                20 dipoles; 16 mm at worst) instead of 3 mm, with moments
+%                0.6-0.85 or 2.2-3 times the truth (see sphere_head,
+%                docs/heads.md).
 %     grid     nPoints x 3 source points, one per row, in the unit and frame
 %              of the head (a 3 x nPoints array is refused).
 %     data     nElectrodes x nSamples recorded potentials, one row per
@@ -121,12 +127,11 @@
 %
 %   Example: two dipoles, 32 electrodes, average-referenced data.
 %     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));
-%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a), sqrt(1 - z.^2) .* sin(a), z];
-%     [gx, gy, gz] = ndgrid(-0.06:0.01:0.06); grid = [gx(:) gy(:) gz(:)];
-%     grid = grid(sqrt(sum(grid .^ 2, 2)) < 0.065, :);
-%     L = pemrick(grid, cap);
-%     randn('state', 1); s = randn(2, 200);
-%     data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
+%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a),
+%     sqrt(1 - z.^2) .* sin(a), z]; [gx, gy, gz] = ndgrid(-0.06:0.01:0.06);
+%     grid = [gx(:) gy(:) gz(:)]; grid = grid(sqrt(sum(grid .^ 2, 2)) <
+%     0.065, :); L = pemrick(grid, cap); randn('state', 1); s = randn(2,
+%     200); data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
 %     [V1, V2, info] = music_scan(L, grid, data, 'SignalDimension', 2);
 %     info.peaks(1:2)'    % 100 and 300, in some order
 %

@@ -11,9 +11,16 @@
 %   found are fitted jointly to the data by least squares. Prints nothing.
 %
 %   Inputs: source, grid and data as for music_scan (a lead-field matrix
-%   nElectrodes x 3*nPoints, a store's name, or a head struct; grid
-%   nPoints x 3; data nElectrodes x nSamples), and
+%   nElectrodes x 3*nPoints, a store's name, or a head struct, whose
+%   shells and conductivities are used; grid nPoints x 3; data
+%   nElectrodes x nSamples), and
 %     nSources  the number of dipoles to find, a positive whole number.
+%
+%   The head's conductivities matter: skull-to-brain ratios from 1/80 to
+%   1/15 are in use, and a skull 5 times off moves the dipoles found
+%   about 12 mm off (median of 20 dipoles; 16 mm at worst) instead of 3 mm,
+%   with moments 0.6-0.85 or 2.2-3 times the truth (see sphere_head,
+%   docs/heads.md).
 %
 %   Options: 'Reference' ('average' default, 'none', electrode number),
 %   'NoiseCovariance' (nElectrodes x nElectrodes) and 'SignalDimension' /
@@ -76,13 +83,12 @@
 %
 %   Example: two dipoles, 32 electrodes.
 %     k = (0:31)'; z = 1 - (k + 0.5) / 32 * (1 - cosd(110));
-%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a), sqrt(1 - z.^2) .* sin(a), z];
-%     [gx, gy, gz] = ndgrid(-0.06:0.01:0.06); grid = [gx(:) gy(:) gz(:)];
-%     grid = grid(sqrt(sum(grid .^ 2, 2)) < 0.065, :);
-%     L = pemrick(grid, cap);
-%     randn('state', 1); s = randn(2, 200);
-%     data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
-%     dipoles = rap_music(L, grid, data, 2);
-%     [dipoles.gridIndex]   % 100 and 300, in some order
+%     a = k * pi * (3 - sqrt(5)); cap = 0.09 * [sqrt(1 - z.^2) .* cos(a),
+%     sqrt(1 - z.^2) .* sin(a), z]; [gx, gy, gz] = ndgrid(-0.06:0.01:0.06);
+%     grid = [gx(:) gy(:) gz(:)]; grid = grid(sqrt(sum(grid .^ 2, 2)) <
+%     0.065, :); L = pemrick(grid, cap); randn('state', 1); s = randn(2,
+%     200); data = L(:, [3 * 100, 3 * 300 - 1]) * s + 1e-4 * randn(32, 200);
+%     dipoles = rap_music(L, grid, data, 2); [dipoles.gridIndex]   % 100 and
+%     300, in some order
 %
 %   See also MUSIC_SCAN, TRESSIN, LEAD_FIELD, SPHERE_HEAD.

@@ -14,9 +14,6 @@
 namespace {
 
 const char* const kFunction = "source_grid";
-// The innermost shell of the sphere model, as a fraction of its radius.
-constexpr double kInnerShellFraction = 0.8;
-
 void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
     eegscan::fail(kFunction, ErrorKind::inputCount,
@@ -39,7 +36,9 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   std::vector<double> points;
   if (kind == HeadKind::sphere) {
     const HeadModel head = eegscan::read_head(kFunction, prhs[0]);
-    points = sphere_source_grid(head.sphere.centre, kInnerShellFraction * head.sphere.radius,
+    // Inside the innermost shell, where the sphere's series holds.
+    points = sphere_source_grid(head.sphere.centre,
+                                head.sphere.profile.fractions.front() * head.sphere.radius,
                                 spacing, margin);
   } else {
     const eegscan::InnerSurface surface = eegscan::read_inner_surface(kFunction, prhs[0]);

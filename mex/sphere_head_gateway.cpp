@@ -1,21 +1,32 @@
-// head = sphere_head(electrodes, Name, Value...): the three-shell sphere
-// fitted to the electrodes, with the electrodes projected onto it.
+// head = sphere_head(electrodes, Name, Value...): a sphere of concentric
+// shells (pemrick's three by default) fitted to the electrodes, with the
+// electrodes projected onto it.
 
 #include <string>
+#include <vector>
 
 #include "head/fit_sphere.h"
 #include "head/project_onto_sphere.h"
 #include "mex/gateway.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
+#include "shell/shell_profile.h"
 
 namespace {
 
 const char* const kFunction = "sphere_head";
-// The shells of the model: radii as fractions of the outer radius and
-// conductivities (S/m) from the inside out, as the series is built with.
-const double kShellFractions[3] = {0.8, 0.9, 1.0};
-const double kConductivities[3] = {0.2, 0.0131, 0.2};
+// The values of a 'Radii' or 'Conductivities' option: a real double
+// vector of at least one value.
+std::vector<double> vector_option(const char* option, const mxArray* value) {
+  const std::size_t count = mxGetNumberOfElements(value);
+  if (!eegscan::is_real_double(value) || count == 0 || mxGetNumberOfDimensions(value) != 2 ||
+      (mxGetM(value) != 1 && mxGetN(value) != 1)) {
+    eegscan::fail(kFunction, ErrorKind::badInput,
+                  std::string("the option '") + option + "' must be a real double vector");
+  }
+  const double* values = mxGetPr(value);
+  return std::vector<double>(values, values + count);
+}
 
 mxArray* row_vector(const double* values, int count) {
   mxArray* row = mxCreateDoubleMatrix(1, count, mxREAL);
@@ -32,8 +43,21 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const MatrixView electrodes = eegscan::points_argument(kFunction, prhs[0], "electrodes", false);
 
   SphereFitOptions options;
+  ShellProfile profile = pemrick_profile();
+  bool radiiGiven = false, conductivitiesGiven = false;
   eegscan::read_name_value_options(
-      kFunction, nrhs, prhs, 1, "'Centre', 'Radius'", [&](const std::string& name, const mxArray* value) {
+      kFunction, nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities'",
+      [&](const std::string& name, const mxArray* value) {
+        if (name == "radii") {
+          profile.fractions = vector_option("Radii", value);
+          radiiGiven = true;
+          return true;
+        }
+        if (name == "conductivities") {
+          profile.conductivities = vector_option("Conductivities", value);
+          conductivitiesGiven = true;
+          return true;
+        }
         if (name == "centre" || name == "center") {
           if (!eegscan::is_real_double(value) || mxGetNumberOfElements(value) != 3) {
             eegscan::fail(kFunction, ErrorKind::badInput,
@@ -51,6 +75,14 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         return false;
       });
+  // One option alone keeps the other's default, which has three shells.
+  if (radiiGiven != conductivitiesGiven && profile.fractions.size() != kPemrickShells) {
+    eegscan::fail(kFunction, ErrorKind::badInput,
+                  std::string("with ") + std::to_string(profile.fractions.size()) +
+                      " shells give both 'Radii' and 'Conductivities'");
+  }
+  const std::string problem = shell_profile_problem(profile);
+  if (!problem.empty()) eegscan::fail(kFunction, ErrorKind::badInput, problem);
 
   const SphereFit fit = fit_sphere(electrodes, options);
   mxArray* projected = mxCreateDoubleMatrix(electrodes.rows, 3, mxREAL);
@@ -61,15 +93,18 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                           "conductivities"};
   mxArray* head = mxCreateStructMatrix(1, 1, 7, fields);
   const double centre[3] = {fit.centre.x, fit.centre.y, fit.centre.z};
-  double shellRadii[3];
-  for (int k = 0; k < 3; ++k) shellRadii[k] = kShellFractions[k] * fit.radius;
+  // The shells as absolute radii, the last exactly the radius; pemrick's
+  // profile comes back from these products (head_argument.cpp).
+  const int nShells = static_cast<int>(profile.fractions.size());
+  std::vector<double> shellRadii(nShells);
+  for (int k = 0; k < nShells; ++k) shellRadii[k] = profile.fractions[k] * fit.radius;
   mxSetField(head, 0, "kind", mxCreateString("sphere"));
   mxSetField(head, 0, "centre", row_vector(centre, 3));
   mxSetField(head, 0, "radius", mxCreateDoubleScalar(fit.radius));
   mxSetField(head, 0, "electrodes", projected);
   mxSetField(head, 0, "fitError", mxCreateDoubleScalar(fit.fitError));
-  mxSetField(head, 0, "shellRadii", row_vector(shellRadii, 3));
-  mxSetField(head, 0, "conductivities", row_vector(kConductivities, 3));
+  mxSetField(head, 0, "shellRadii", row_vector(shellRadii.data(), nShells));
+  mxSetField(head, 0, "conductivities", row_vector(profile.conductivities.data(), nShells));
   plhs[0] = head;
 }
 

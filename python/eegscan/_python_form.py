@@ -3,7 +3,8 @@
 
 Octave's name-value options are keyword arguments in snake_case
 (reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, centre=,
-radius=, margin=); an option left at None is not passed, so the default is the
+radius=, radii=, conductivities=, margin=); an option left at None is not
+passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
@@ -23,6 +24,8 @@ _OPTION_NAMES = {
     "centre": "Centre",
     "center": "Centre",
     "radius": "Radius",
+    "radii": "Radii",
+    "conductivities": "Conductivities",
     "margin": "Margin",
 }
 

@@ -15,26 +15,38 @@ from ._host import call
 from ._python_form import host_head, name_value, python_struct
 
 
-def sphere_head(electrodes, *, centre=None, radius=None):
-    """The three-shell sphere fitted to an electrode cap (nE, 3).
+def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivities=None):
+    """A sphere of concentric shells fitted to an electrode cap (nE, 3).
 
-    centre: (3,) to use instead of fitting one; radius: likewise. Returns a
-    Struct: kind 'sphere', centre (3,), radius, electrodes (nE, 3) projected
-    onto the sphere, fitError, shellRadii (3,), conductivities (3,).
+    centre: (3,) to use instead of fitting one; radius: likewise.
+    radii: the outer radius of each shell as a fraction of the head's
+    radius, from the inside out, increasing, the last 1 (default
+    [0.8, 0.9, 1]); conductivities: S/m of each shell from the inside out,
+    all > 0 (default [0.2, 0.0131, 0.2]). The skull's conductivity matters:
+    see Octave's ``help sphere_head`` for the values in use and what a wrong
+    one costs. Returns a Struct: kind 'sphere', centre (3,), radius,
+    electrodes (nE, 3) projected onto the sphere, fitError, shellRadii
+    (nShells,) absolute, conductivities (nShells,).
     """
-    head, = call("sphere_head", 1, electrodes, *name_value({"centre": centre, "radius": radius}))
+    vectors = {name: None if value is None else np.atleast_1d(np.asarray(value, dtype=np.float64))
+               for name, value in (("radii", radii), ("conductivities", conductivities))}
+    head, = call("sphere_head", 1, electrodes,
+                 *name_value({"centre": centre, "radius": radius, **vectors}))
     return python_struct(head)
 
 
 def bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes):
     """A three-surface BEM head with the electrodes placed on its outer surface.
 
-    profile: 'quillet' or 'norveth'; Vk (n, 3) vertices, Fk (m, 3) 0-based
+    profile: 'quillet' or 'norveth', or three conductivities
+    [brain, skull, scalp] in S/m (any positive values); Vk (n, 3) vertices, Fk (m, 3) 0-based
     vertex numbers (counterclockwise from outside), outermost first;
     electrodes (nE, 3). Returns a Struct with the fields of Octave's
     bem_head (faces and electrodeTriangle 0-based).
     """
     faces = [np.asarray(F, dtype=np.float64) + 1.0 for F in (F1, F2, F3)]
+    if not isinstance(profile, str):
+        profile = np.asarray(profile, dtype=np.float64).reshape(1, -1)
     head, = call("bem_head", 1, profile, V1, faces[0], V2, faces[1], V3, faces[2], electrodes)
     return python_struct(head)
 

@@ -13,6 +13,8 @@ argument raises the error Octave raises, with the same message (see
 eegscan.errors).
 """
 
+import numpy as np
+
 from ._host import call
 
 
@@ -70,9 +72,12 @@ def norveth(r, sIndex, CoG, Triangles, B, B3):
 def bem_matrices(profile, V1, F1, V2, F2, V3, F3):
     """[B, B3, CoG, Triangles] = bem_matrices(profile, V1, F1, V2, F2, V3, F3).
 
-    profile: 'quillet' or 'norveth'; Vk (n, 3) vertices, Fk (m, 3) 1-based
-    vertex numbers, outermost surface first. Returns B (N x N), B3 (K x K),
-    CoG (3 x N) and Triangles (1 x 3).
+    profile: 'quillet' or 'norveth', or three conductivities [brain, skull,
+    scalp] in S/m; Vk (n, 3) vertices, Fk (m, 3) 1-based vertex numbers,
+    outermost surface first. Returns B (N x N), B3 (K x K), CoG (3 x N) and
+    Triangles (1 x 3).
     """
+    if not isinstance(profile, str):
+        profile = np.asarray(profile, dtype=np.float64).reshape(1, -1)
     B, B3, CoG, Triangles = call("bem_matrices", 4, profile, V1, F1, V2, F2, V3, F3)
     return B, B3, CoG, Triangles

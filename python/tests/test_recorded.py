@@ -24,6 +24,7 @@ RNG = np.random.default_rng(7)
 ELECTRODES = cap(32, seed=3) * (1 + 0.02 * RNG.standard_normal((32, 1))) + OFFSET
 MESHES = three_spheres(1)                      # Fk 1-based, as Octave takes them
 MESHES_0 = [m - 1 if k % 2 else m for k, m in enumerate(MESHES)]
+FOUR_SHELLS = (np.array([[0.85, 0.87, 0.93, 1.0]]), np.array([[0.33, 1.79, 0.0066, 0.33]]))
 
 
 def same(python, octave, index=False):
@@ -75,6 +76,10 @@ def reference(octave, tmp_path_factory):
         ("bem_head", 1, ["quillet"] + MESHES + [ELECTRODES - OFFSET]),
         ("lead_field", 1, [Ref(14), Ref(2), "Reference", "none"]),
         ("source_grid", 1, [Ref(14), 0.015]),
+        ("sphere_head", 1, [ELECTRODES, "Radii", FOUR_SHELLS[0], "Conductivities", FOUR_SHELLS[1]]),
+        ("lead_field", 1, [Ref(17), Ref(2)]),
+        ("bem_head", 1, [np.array([[0.2, 0.0131, 0.2]])] + MESHES + [ELECTRODES - OFFSET]),
+        ("lead_field", 1, [Ref(19), Ref(2), "Reference", "none"]),
     ]
     return dict(octave=octave(calls), head=head, grid=grid, lead=lead, data=data, noise=noise,
                 folder=folder)
@@ -145,6 +150,32 @@ def test_bem_head_and_its_lead_field(reference):
     same_struct(head, want[14][0])
     assert same(eegscan.lead_field(head, reference["grid"], reference="none"), want[15][0])
     assert same(eegscan.source_grid(head, 0.015), want[16][0])
+
+
+def test_shells_and_conductivities(reference):
+    """radii= and conductivities= are Octave's 'Radii' and 'Conductivities'."""
+    want = reference["octave"]
+    radii, sigma = (list(v.ravel()) for v in FOUR_SHELLS)
+    head = eegscan.sphere_head(ELECTRODES, radii=radii, conductivities=sigma)
+    same_struct(head, want[17][0])
+    assert head.shellRadii.shape == (4,)
+    assert same(eegscan.lead_field(head, reference["grid"]), want[18][0])
+    assert not same(want[18][0], want[4][0])
+    # One shell: the struct holds scalars and still reads back.
+    one = eegscan.sphere_head(ELECTRODES, radii=1, conductivities=0.33)
+    assert eegscan.lead_field(one, reference["grid"][:3]).shape == (32, 9)
+    with pytest.raises(eegscan.EegscanError):
+        eegscan.sphere_head(ELECTRODES, radii=[0.9, 0.8, 1.0], conductivities=[1, 1, 1])
+
+
+@needs("bem_head")
+def test_bem_head_takes_three_conductivities(reference):
+    """[brain skull scalp] equal to quillet's numbers: quillet's lead fields."""
+    want = reference["octave"]
+    head = eegscan.bem_head([0.2, 0.0131, 0.2], *MESHES_0, ELECTRODES - OFFSET)
+    same_struct(head, want[19][0])
+    assert same(eegscan.lead_field(head, reference["grid"], reference="none"), want[15][0])
+    assert same(want[20][0], want[15][0])
 
 
 def test_unknown_option_is_a_type_error():
