@@ -123,7 +123,7 @@ double grid_spacing_at(const MatrixView& grid, long index) {
 
 RefinedDipole refine_dipole(ContinuousLeadField& field, const double* start, double spacing,
                             const std::vector<double>& basis, int nBasis,
-                            const std::vector<double>& Ao, int nFound) {
+                            const std::vector<double>& Ao, int nFound, double firstStep) {
   const long dimension = field.dimension();
   std::vector<double> G(3 * static_cast<std::size_t>(dimension));
   RefinedDipole best;
@@ -144,12 +144,11 @@ RefinedDipole refine_dipole(ContinuousLeadField& field, const double* start, dou
     field.working(x, G.data());
     return -projected_correlation(G.data(), dimension, basis, nBasis, Ao, nFound, orientation);
   };
-  // A first simplex of half a spacing spans the cell around the grid point;
-  // a micrometre-scale tolerance (1e-4 spacing) is far below any position
-  // error the noise allows, and about 60 to 120 lead fields reach it.
-  const double step = 0.5 * spacing;
+  // A tolerance of 1e-3 spacing (5 micrometres on a 5 mm grid) is far
+  // below any position error the noise allows at 30 dB.
+  const double step = firstStep * spacing;
   const NelderMeadResult found = nelder_mead(criterion, std::vector<double>(start, start + 3),
-                                             {step, step, step}, 1e-4 * step * 2.0, 400);
+                                             {step, step, step}, 1e-3 * spacing, 400);
   std::copy(found.x.begin(), found.x.end(), best.position);
   field.working(best.position, G.data());
   best.correlation = projected_correlation(G.data(), dimension, basis, nBasis, Ao, nFound,
@@ -190,7 +189,7 @@ void polish_dipoles(ContinuousLeadField& field, const std::vector<double>& Us, i
           projected_signal_basis(Us.data(), nSignal, Ao, nFound, dimension, keep, &kept);
       RapDipole& d = dipoles[j];
       const RefinedDipole refined = refine_dipole(
-          field, d.position, grid_spacing_at(grid, d.gridIndex), basis, kept, Ao, nFound);
+          field, d.position, grid_spacing_at(grid, d.gridIndex), basis, kept, Ao, nFound, 0.1);
       if (refined.correlation < 0.0) continue;
       std::copy(refined.position, refined.position + 3, d.position);
       std::copy(refined.orientation, refined.orientation + 3, d.orientation);

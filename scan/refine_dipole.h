@@ -18,6 +18,9 @@
 //   spacing      the grid's spacing about start (grid_spacing_at)
 //   basis        dimension x nBasis orthonormal, orthogonal to Ao
 //   Ao           dimension x nFound orthonormal
+//   firstStep    the first simplex's size in spacings: half a spacing spans
+//                the cell about a grid point; a dipole already refined
+//                needs less
 // Outputs: position, unit orientation (largest component positive),
 //   correlation (never below the start's) and the number of lead fields
 //   computed. Calling thread only; throws what head_lead_field throws.
@@ -37,7 +40,7 @@ struct RefinedDipole {
 
 RefinedDipole refine_dipole(ContinuousLeadField& field, const double* start, double spacing,
                             const std::vector<double>& basis, int nBasis,
-                            const std::vector<double>& Ao, int nFound);
+                            const std::vector<double>& Ao, int nFound, double firstStep = 0.5);
 
 // The subspace correlation of P G (G dimension x 3, column-major) with the
 // orthonormal basis; the orientation that attains it goes to orientation
