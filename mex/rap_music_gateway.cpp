@@ -3,6 +3,7 @@
 // subspace correlation, referenced lead field and least-squares time course.
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,19 +114,23 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (refine && arguments.head.kind == HeadKind::bem) {
     inner = eegscan::read_inner_surface(kFunction, prhs[0]);
   }
-  ContinuousLeadField field(arguments.head, arguments.space, arguments.reference, inner.vertices,
-                            inner.triangles);
-  const RapRefinement refinement{&field, arguments.grid};
+  // Made only for refinement: a BEM head's costs one product of its inner rows.
+  std::unique_ptr<ContinuousLeadField> field;
+  if (refine) {
+    field.reset(new ContinuousLeadField(arguments.head, arguments.space, arguments.reference,
+                                        inner.vertices, inner.triangles));
+  }
+  const RapRefinement refinement{field.get(), arguments.grid};
   const bool truncated = arguments.method == "trap";
   const RapResult result =
       ::rap_music(*arguments.source, arguments.space, arguments.reference, arguments.data,
                   subspace, nSources, truncated, refine ? &refinement : nullptr);
   std::vector<double> covariances(9 * result.dipoles.size(), std::nan(""));
   if (refine && arguments.bootstrap > 0) {
-    covariances = bootstrap_position_covariance(field, result, arguments.data, subspace.signalDim,
+    covariances = bootstrap_position_covariance(*field, result, arguments.data, subspace.signalDim,
                                                 truncated, arguments.grid, arguments.bootstrap, 1);
   } else if (refine) {
-    covariances = position_covariance_from_curvature(field, result, data.samples, arguments.grid);
+    covariances = position_covariance_from_curvature(*field, result, data.samples, arguments.grid);
   }
   plhs[0] = dipole_structs(result, covariances, arguments.grid, arguments.nElectrodes,
                            arguments.data.columns);

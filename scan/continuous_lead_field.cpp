@@ -1,8 +1,10 @@
 #include "scan/continuous_lead_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bem/surface_solid_angle.h"
+#include "common/blas_lapack.h"
 #include "head/head_lead_field.h"
 
 ContinuousLeadField::ContinuousLeadField(const HeadModel& head, const WorkingSpace& space,
@@ -16,6 +18,53 @@ ContinuousLeadField::ContinuousLeadField(const HeadModel& head, const WorkingSpa
       electrodeSpace_(3 * static_cast<std::size_t>(head.electrode_count())) {
   for (long v = 0; v < innerVertices.rows; ++v) {
     innerVertices_.push_back(Point3{innerVertices(v, 0), innerVertices(v, 1), innerVertices(v, 2)});
+  }
+  if (head.kind != HeadKind::bem) return;
+  const BemHeadModel& bem = head.bem;
+  const MatrixView& R = bem.electrodeRows;
+  const long nE = R.rows, N = R.columns, K = bem.triangleCounts[2], M = N - K;
+  bemRows_.resize(static_cast<std::size_t>(nE) * N);
+  for (long j = 0; j < N; ++j) std::copy_n(&R(0, j), nE, bemRows_.data() + j * nE);
+  if (K > 0) {
+    multiply_matrices(static_cast<int>(nE), static_cast<int>(K), static_cast<int>(K), -2.0,
+                      &R(0, M), R.leadingDimension, bem.B3.data, bem.B3.leadingDimension, 1.0,
+                      bemRows_.data() + M * nE, nE);
+  }
+  const double* sigma = bem.conductivityProfile;
+  for (int surface = 1; surface <= 3; ++surface) {
+    const double w = 1.0 / ((sigma[surface] + sigma[surface - 1]) * 6.2831853);
+    bemWeights_.insert(bemWeights_.end(), bem.triangleCounts[surface - 1], w);
+  }
+  potentials_.resize(3 * static_cast<std::size_t>(N));
+}
+
+void ContinuousLeadField::bem_lead_field(const double* x, const MutableMatrixView& out) {
+  const BemHeadModel& bem = head_.bem;
+  const long nE = bem.electrodeRows.rows, N = bem.electrodeRows.columns;
+  const MatrixView& CoG = bem.CoG;
+  for (long t = 0; t < N; ++t) {
+    const double dx = CoG(t, 0) - x[0];
+    const double dy = CoG(t, 1) - x[1];
+    const double dz = CoG(t, 2) - x[2];
+    const double length = std::sqrt((dx * dx + dy * dy) + dz * dz);
+    const double k = bemWeights_[t] / (length * length * length);
+    potentials_[t] = k * dx;
+    potentials_[t + N] = k * dy;
+    potentials_[t + 2 * N] = k * dz;
+  }
+  // A product this small (three columns) runs faster on this thread than
+  // through a threaded BLAS, which on a busy machine waits for its threads.
+  const double* sigma = bem.conductivityProfile;
+  const double scale = sigma[2] / sigma[3];
+  for (int c = 0; c < 3; ++c) {
+    double* column = &out(0, c);
+    std::fill_n(column, nE, 0.0);
+    for (long t = 0; t < N; ++t) {
+      const double p = potentials_[t + c * N];
+      const double* row = &bemRows_[t * nE];
+      for (long i = 0; i < nE; ++i) column[i] += row[i] * p;
+    }
+    for (long i = 0; i < nE; ++i) column[i] *= scale;
   }
 }
 
@@ -35,13 +84,21 @@ bool ContinuousLeadField::inside(const double* x) const {
 
 void ContinuousLeadField::working(const double* x, double* out) {
   const long n = electrode_count();
-  head_lead_field(head_, matrix_view(x, 1, 3), matrix_view(electrodeSpace_.data(), n, 3));
+  if (head_.kind == HeadKind::bem) {
+    bem_lead_field(x, matrix_view(electrodeSpace_.data(), n, 3));
+  } else {
+    head_lead_field(head_, matrix_view(x, 1, 3), matrix_view(electrodeSpace_.data(), n, 3));
+  }
   to_working_space(space_, matrix_view(static_cast<const double*>(electrodeSpace_.data()), n, 3),
                    matrix_view(out, space_.dimension, 3));
 }
 
 void ContinuousLeadField::referenced(const double* x, double* out) {
   const MutableMatrixView view = matrix_view(out, electrode_count(), 3);
-  head_lead_field(head_, matrix_view(x, 1, 3), view);
+  if (head_.kind == HeadKind::bem) {
+    bem_lead_field(x, view);
+  } else {
+    head_lead_field(head_, matrix_view(x, 1, 3), view);
+  }
   apply_reference(reference_, view);
 }

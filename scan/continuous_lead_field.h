@@ -3,7 +3,11 @@
 // Sphere: the three-shell series (inside: nearer the centre than the inner
 // interface, 0.8 of the radius). BEM: the infinite-medium potentials through
 // the head's transfer rows (inside: the innermost surface subtends 4 pi,
-// i.e. the solid angle exceeds 2 pi).
+// i.e. the solid angle exceeds 2 pi), by bem_head_lead_field's formula with
+// the rows R_inner (I - 2 B3) formed once (its order for many points): one
+// point then costs one nE x N x 3 product instead of also a K x K one, 30
+// times less at 3 x 1,280 triangles, which the search's few hundred single
+// points need.
 //
 // Inputs (constructor; all must outlive the object):
 //   head       the head model
@@ -43,4 +47,9 @@ class ContinuousLeadField {
   std::vector<Point3> innerVertices_;
   const std::vector<int>& innerTriangles_;
   std::vector<double> electrodeSpace_;
+  std::vector<double> bemRows_;     // nE x N: R with R_inner (I - 2 B3)
+  std::vector<double> bemWeights_;  // N: 1 / ((sigma- + sigma+) 6.2831853)
+  std::vector<double> potentials_;  // N x 3
+
+  void bem_lead_field(const double* x, const MutableMatrixView& out);
 };
