@@ -45,6 +45,9 @@ double projected_correlation(const double* G, long dimension, const std::vector<
                              double* orientation) {
   orientation[0] = orientation[1] = orientation[2] = 0.0;
   std::vector<double> PG(G, G + 3 * dimension);
+  for (double v : PG) {
+    if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+  }
   for (int c = 0; c < 3; ++c) project_out(Ao, nFound, dimension, &PG[c * dimension]);
   const int m = static_cast<int>(dimension);
   double s[3], vt[9];
@@ -142,7 +145,11 @@ RefinedDipole refine_dipole(ContinuousLeadField& field, const double* start, dou
       return std::numeric_limits<double>::infinity();
     }
     field.working(x, G.data());
-    return -projected_correlation(G.data(), dimension, basis, nBasis, Ao, nFound, orientation);
+    const double correlation =
+        projected_correlation(G.data(), dimension, basis, nBasis, Ao, nFound, orientation);
+    // A lead field of NaN (a BEM point on a centroid) counts as outside:
+    // the simplex's ordering needs comparable values.
+    return correlation == correlation ? -correlation : std::numeric_limits<double>::infinity();
   };
   // A tolerance of 1e-3 spacing (5 micrometres on a 5 mm grid) is far
   // below any position error the noise allows at 30 dB.

@@ -44,8 +44,9 @@ RefinedDipole refine_dipole(ContinuousLeadField& field, const double* start, dou
 
 // The subspace correlation of P G (G dimension x 3, column-major) with the
 // orthonormal basis; the orientation that attains it goes to orientation
-// (zero when P G vanishes). Directions of P G with a singular value below
-// 1e-6 of the largest are dropped, as in the grid pass.
+// (zero when P G vanishes; NaN for a G holding NaN or Inf). Directions of
+// P G with a singular value below 1e-6 of the largest are dropped, as in
+// the grid pass.
 double projected_correlation(const double* G, long dimension, const std::vector<double>& basis,
                              int nBasis, const std::vector<double>& Ao, int nFound,
                              double* orientation);
