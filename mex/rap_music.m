@@ -29,13 +29,31 @@
 %   electrode's mean over the samples is removed before the subspace and the
 %   fit, and the moments fit the centred data; false keeps the data as
 %   given), and
-%     'Method'  'rap' (default) or 'trap'.
+%     'Method'     'rap' (default) or 'trap'.
+%     'Refine'     true (default) or false. With a head struct as the
+%                  source, each dipole found on the grid is moved to the
+%                  nearby position of largest subspace correlation (the
+%                  criterion of the grid step, the orientation optimal at
+%                  each position) by Nelder-Mead over the three coordinates,
+%                  inside the head's innermost compartment and within 1.5
+%                  grid spacings of its grid point, with the lead field
+%                  computed at any point (sphere: the series; BEM: the
+%                  infinite-medium potentials through the transfer rows).
+%                  The refined dipoles are the ones later steps project away
+%                  and the moments are fitted to. false gives the grid
+%                  points, as without refinement. A lead-field matrix or a
+%                  store has lead fields at grid points only: their dipoles
+%                  stay on the grid, and 'Refine', true is refused.
+%     'Bootstrap'  0 (default) or the number n >= 2 of bootstrap draws for
+%                  positionCovariance (below).
 %   Data of any finite scale give the same dipoles (moments in the data's
 %   unit). A grid point whose lead field is zero has correlation 0.
 %
 %   Output: dipoles, a 1 x nSources struct array in the order found, fields
-%     position           1 x 3, the grid point (grid's unit and frame)
-%     gridIndex          its row in grid
+%     position           1 x 3, the refined position, or the grid point
+%                        without refinement (grid's unit and frame)
+%     gridIndex          the row in grid of the grid point found (where
+%                        refinement started)
 %     orientation        1 x 3 unit moment direction, largest component
 %                        positive (the moment carries the sign)
 %     correlation        the subspace correlation (0..1) when it was found
@@ -47,13 +65,36 @@
 %                        the data are in V and the lead field in V/(A.m)
 %     explainedVariance  1 - |Y - A M|^2 / |Y|^2 of the referenced data Y by
 %                        all dipoles found (the same in every element)
+%     positionCovariance 3 x 3 covariance of position (the grid's unit
+%                        squared); NaN without refinement. Default: the
+%                        inverse Fisher information of all dipoles'
+%                        positions and orientations, their time courses
+%                        profiled out (the curvature of the least-squares
+%                        misfit of all dipoles divided by the noise variance,
+%                        estimated from the residual). It assumes the head
+%                        model and the number of dipoles right, noise white
+%                        in the working space (use 'NoiseCovariance'
+%                        otherwise), Gaussian and independent over samples,
+%                        and the dipole close to an efficient estimate; it
+%                        says nothing of a model's own error. With
+%                        'Bootstrap', n: the covariance of the positions
+%                        refined again on n resamplings of the samples with
+%                        replacement (fixed seed), which assumes
+%                        exchangeable samples but no noise distribution.
+%     position95         3 x 3: the semi-axes of the 95 % ellipsoid of
+%                        positionCovariance, one per row, longest first
+%                        (each sqrt(7.8147 lambda) times its eigenvector:
+%                        the chi-square quantile of 3 degrees of freedom)
 %
 %   Time and memory: the first step computes every grid point's lead field
 %   as music_scan does; later steps reuse those decompositions from memory
 %   when the grid's fit in 1 GB and a quarter of the memory the process may
 %   use (8*(3*nElectrodes + 12) bytes per point: 63 MB for 128 electrodes
 %   and 20,000 points, where 3 dipoles take about 1.15 times one
-%   music_scan); otherwise each step computes them again.
+%   music_scan); otherwise each step computes them again. Refinement
+%   computes about 60 to 150 single-point lead fields per dipole (for 3
+%   dipoles on 20,000 points, a few per cent of one music_scan:
+%   docs/refinement.md); 'Bootstrap', n repeats it n times.
 %
 %   @error inputCount@ fewer than 4 inputs
 %   @error outputCount@ more than one output
@@ -67,10 +108,12 @@
 %   @+@ point; a grid point outside a sphere head; a noise covariance that is
 %   @+@ not symmetric positive semidefinite
 %   @error badOption@ an unknown option or one without a value; 'Method'
-%   @+@ not 'rap' or 'trap'; a 'Reference' other than 'average', 'none' or
-%   @+@ a number; both 'SignalDimension' and 'Epsilon'; 'Epsilon' >= 1; a
-%   @+@ signal dimension below nSources or leaving no noise vector; 'Demean'
-%   @+@ not true or false
+%   @+@ not 'rap' or 'trap'; 'Refine' not true or false, or true for a
+%   @+@ source that is not a head; 'Bootstrap' not 0 or a whole number from
+%   @+@ 2 to 1e6, or given without refinement; a 'Reference' other than
+%   @+@ 'average', 'none' or a number; both 'SignalDimension' and 'Epsilon';
+%   @+@ 'Epsilon' >= 1; a signal dimension below nSources or leaving no
+%   @+@ noise vector; 'Demean' not true or false
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
 %   @error file@ the store named as the source

@@ -3,13 +3,17 @@
 // subspace correlation, referenced lead field and least-squares time course.
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/interrupt.h"
 #include "mex/gateway.h"
+#include "mex/head_argument.h"
 #include "mex/scan_arguments.h"
+#include "scan/continuous_lead_field.h"
 #include "scan/data_subspace.h"
+#include "scan/dipole_uncertainty.h"
 #include "scan/rap_music.h"
 
 namespace {
@@ -32,16 +36,25 @@ mxArray* row_array(const double* values, long count, long stride = 1) {
   return a;
 }
 
-mxArray* dipole_structs(const RapResult& result, const MatrixView& grid, long nElectrodes,
-                        long nSamples) {
-  const char* fields[] = {"position",  "gridIndex", "orientation",      "correlation",
-                          "leadField", "moment",    "explainedVariance"};
+mxArray* square_array(const double* values) {
+  mxArray* a = mxCreateDoubleMatrix(3, 3, mxREAL);
+  for (int k = 0; k < 9; ++k) mxGetPr(a)[k] = values[k];
+  return a;
+}
+
+mxArray* dipole_structs(const RapResult& result, const std::vector<double>& covariances,
+                        const MatrixView& grid, long nElectrodes, long nSamples) {
+  const char* fields[] = {"position",  "gridIndex", "orientation",       "correlation",
+                          "leadField", "moment",    "explainedVariance", "positionCovariance",
+                          "position95"};
   const long n = static_cast<long>(result.dipoles.size());
-  mxArray* dipoles = mxCreateStructMatrix(1, n, 7, fields);
+  mxArray* dipoles = mxCreateStructMatrix(1, n, 9, fields);
   for (long j = 0; j < n; ++j) {
     const RapDipole& dipole = result.dipoles[j];
-    const double position[3] = {grid(dipole.gridIndex, 0), grid(dipole.gridIndex, 1),
-                                grid(dipole.gridIndex, 2)};
+    const double position[3] = {
+        dipole.refined ? dipole.position[0] : grid(dipole.gridIndex, 0),
+        dipole.refined ? dipole.position[1] : grid(dipole.gridIndex, 1),
+        dipole.refined ? dipole.position[2] : grid(dipole.gridIndex, 2)};
     mxSetField(dipoles, j, "position", row_array(position, 3));
     mxSetField(dipoles, j, "gridIndex", mxCreateDoubleScalar(static_cast<double>(dipole.gridIndex + 1)));
     mxSetField(dipoles, j, "orientation", row_array(dipole.orientation, 3));
@@ -51,6 +64,10 @@ mxArray* dipole_structs(const RapResult& result, const MatrixView& grid, long nE
     mxSetField(dipoles, j, "leadField", leadField);
     mxSetField(dipoles, j, "moment", row_array(&result.moments[j], nSamples, n));
     mxSetField(dipoles, j, "explainedVariance", mxCreateDoubleScalar(result.explainedVariance));
+    double axes[9];
+    ellipsoid_semi_axes(&covariances[9 * j], axes);
+    mxSetField(dipoles, j, "positionCovariance", square_array(&covariances[9 * j]));
+    mxSetField(dipoles, j, "position95", square_array(axes));
   }
   return dipoles;
 }
@@ -81,10 +98,44 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       ") is below nSources (" + std::to_string(nSources) +
                       "): each source needs a dimension of the signal subspace");
   }
-  const RapResult result = ::rap_music(*arguments.source, arguments.space, arguments.reference,
-                                       data, subspace, nSources,
-                                       arguments.method == "trap");
-  plhs[0] = dipole_structs(result, arguments.grid, arguments.nElectrodes,
+  // Refinement needs lead fields between the grid points: a head's.
+  const bool headSource = mxIsStruct(prhs[0]);
+  if (arguments.refine == 1 && !headSource) {
+    eegscan::fail(kFunction, ErrorKind::badOption,
+                  "'Refine', true needs a head struct as the source: a lead-field matrix or a "
+                  "store has lead fields at the grid points only");
+  }
+  const bool refine = headSource && arguments.refine != 0;
+  if (arguments.bootstrap > 0 && !refine) {
+    eegscan::fail(kFunction, ErrorKind::badOption,
+                  "'Bootstrap' needs refined dipoles: a head struct as the source and 'Refine' "
+                  "true");
+  }
+  eegscan::InnerSurface inner;
+  if (refine && arguments.head.kind == HeadKind::bem) {
+    inner = eegscan::read_inner_surface(kFunction, prhs[0]);
+  }
+  // Made only for refinement: a BEM head's costs one product of its inner rows.
+  std::unique_ptr<ContinuousLeadField> field;
+  if (refine) {
+    field.reset(new ContinuousLeadField(arguments.head, arguments.space, arguments.reference,
+                                        inner.vertices, inner.triangles));
+  }
+  const RapRefinement refinement{field.get(), arguments.grid};
+  const bool truncated = arguments.method == "trap";
+  const RapResult result =
+      ::rap_music(*arguments.source, arguments.space, arguments.reference, data, subspace,
+                  nSources, truncated, refine ? &refinement : nullptr);
+  std::vector<double> covariances(9 * result.dipoles.size(), std::nan(""));
+  if (refine && arguments.bootstrap > 0) {
+    covariances = bootstrap_position_covariance(*field, result, arguments.data, arguments.demean,
+                                                subspace.signalDim, truncated, arguments.grid,
+                                                arguments.bootstrap, 1);
+  } else if (refine) {
+    covariances = position_covariance_from_curvature(*field, result, data.samples, data.dataScale,
+                                                      arguments.grid);
+  }
+  plhs[0] = dipole_structs(result, covariances, arguments.grid, arguments.nElectrodes,
                            arguments.data.columns);
 }
 

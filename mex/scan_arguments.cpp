@@ -68,7 +68,8 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
   bool dimensionGiven = false;
   const char* known =
       methodOption
-          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Method'"
+          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Method', "
+            "'Refine', 'Bootstrap'"
           : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean'";
   read_name_value_options(function, nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
@@ -114,6 +115,19 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
         fail(function, ErrorKind::badOption, "'Method' must be 'rap' or 'trap'");
       }
       arguments.method = method;
+    } else if (name == "refine" && methodOption) {
+      const bool flag = (mxIsLogical(value) || is_real_double(value)) &&
+                        mxGetNumberOfElements(value) == 1 &&
+                        (mxGetScalar(value) == 0.0 || mxGetScalar(value) == 1.0);
+      if (!flag) fail(function, ErrorKind::badOption, "'Refine' must be true or false");
+      arguments.refine = mxGetScalar(value) != 0.0 ? 1 : 0;
+    } else if (name == "bootstrap" && methodOption) {
+      const double n = is_real_scalar(value) ? mxGetPr(value)[0] : -1.0;
+      if (!(n >= 0 && n == std::floor(n) && n <= 1e6) || n == 1) {
+        fail(function, ErrorKind::badOption,
+             "'Bootstrap' must be 0 (no bootstrap) or a whole number of draws from 2 to 1e6");
+      }
+      arguments.bootstrap = static_cast<int>(n);
     } else {
       return false;
     }

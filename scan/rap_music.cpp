@@ -13,6 +13,7 @@
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
 #include "scan/music_map.h"
+#include "scan/refine_dipole.h"
 #include "scan/remembering_lead_field_source.h"
 
 namespace {
@@ -169,6 +170,12 @@ bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vect
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
                     const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated) {
+  return rap_music(source, space, reference, data, subspace, nSources, truncated, nullptr);
+}
+
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
+                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
+                    bool truncated, const RapRefinement* refinement) {
   const long dimension = space.dimension;
   const long nElectrodes = space.nElectrodes;
   const long nPoints = source.point_count();
@@ -193,6 +200,28 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   const double budget =
       nSources > 1 ? std::min(kRememberedBytes, available_memory().bytes / 4.0) : 0.0;
   RememberingLeadFieldSource passes(source, dimension, budget);
+
+  // The referenced lead field of a dipole of its orientation, and its
+  // working-space form.
+  auto append_lead_field = [&](const RapDipole& dipole) {
+    if (dipole.refined) {
+      refinement->field->referenced(dipole.position, referenced.data());
+    } else {
+      source.referenced_lead_field(dipole.gridIndex, reference,
+                                   matrix_view(referenced.data(), nElectrodes, 3));
+    }
+    std::vector<double> leadField(nElectrodes);
+    for (long i = 0; i < nElectrodes; ++i) {
+      leadField[i] = referenced[i] * dipole.orientation[0] +
+                     referenced[i + nElectrodes] * dipole.orientation[1] +
+                     referenced[i + 2 * nElectrodes] * dipole.orientation[2];
+    }
+    result.leadFields.insert(result.leadFields.end(), leadField.begin(), leadField.end());
+    std::vector<double> working(dimension);
+    to_working_space(space, matrix_view(static_cast<const double*>(leadField.data()), nElectrodes, 1),
+                     matrix_view(working.data(), dimension, 1));
+    workingLeadFields.insert(workingLeadFields.end(), working.begin(), working.end());
+  };
 
   for (int step = 0; step < nSources; ++step) {
     int kept = 0;
@@ -220,22 +249,34 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
     dipole.gridIndex = best;
     dipole.correlation = correlation[best];
     std::copy(&orientation[3 * best], &orientation[3 * best] + 3, dipole.orientation);
+    if (refinement != nullptr) {
+      const double start[3] = {refinement->grid(best, 0), refinement->grid(best, 1),
+                               refinement->grid(best, 2)};
+      const RefinedDipole refined =
+          refine_dipole(*refinement->field, start, grid_spacing_at(refinement->grid, best), basis,
+                        kept, Ao, nFound);
+      if (refined.correlation >= 0.0) {
+        dipole.refined = true;
+        dipole.correlation = refined.correlation;
+        std::copy(refined.position, refined.position + 3, dipole.position);
+        std::copy(refined.orientation, refined.orientation + 3, dipole.orientation);
+      }
+    }
     result.dipoles.push_back(dipole);
 
-    source.referenced_lead_field(best, reference,
-                                 matrix_view(referenced.data(), nElectrodes, 3));
-    std::vector<double> leadField(nElectrodes);
-    for (long i = 0; i < nElectrodes; ++i) {
-      leadField[i] = referenced[i] * dipole.orientation[0] +
-                     referenced[i + nElectrodes] * dipole.orientation[1] +
-                     referenced[i + 2 * nElectrodes] * dipole.orientation[2];
+    append_lead_field(dipole);
+    if (extend_basis(Ao, nFound, dimension,
+                     std::vector<double>(workingLeadFields.end() - dimension, workingLeadFields.end()))) {
+      ++nFound;
     }
-    result.leadFields.insert(result.leadFields.end(), leadField.begin(), leadField.end());
-    std::vector<double> working(dimension);
-    to_working_space(space, matrix_view(static_cast<const double*>(leadField.data()), nElectrodes, 1),
-                     matrix_view(working.data(), dimension, 1));
-    workingLeadFields.insert(workingLeadFields.end(), working.begin(), working.end());
-    if (extend_basis(Ao, nFound, dimension, working)) ++nFound;
+  }
+  if (refinement != nullptr && nSources > 1) {
+    // Each dipole was refined with only the earlier ones projected away;
+    // once all are known, each is refined again against all the others.
+    polish_dipoles(*refinement->field, Us, nSignal, truncated, refinement->grid, result.dipoles);
+    result.leadFields.clear();
+    workingLeadFields.clear();
+    for (const RapDipole& dipole : result.dipoles) append_lead_field(dipole);
   }
 
   // Moments: all dipoles jointly, least squares in the working space.

@@ -28,6 +28,11 @@
 //   nSources      dipoles to find (1 .. signalDimension)
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP
+//   refinement    null: the dipoles are grid points. Otherwise each dipole
+//                 found on the grid is moved to the nearby position of
+//                 largest correlation (refine_dipole) before the next step
+//                 projects it away, and the moments are fitted at the
+//                 refined positions.
 // Outputs: the dipoles in the order found. All cores for the grid passes,
 //   Ctrl-C between blocks; throws EegscanError. Passes after the first read
 //   the first pass's decompositions from memory when the whole grid's fit
@@ -39,13 +44,16 @@
 #include <vector>
 
 #include "head/reference.h"
+#include "scan/continuous_lead_field.h"
 #include "scan/data_subspace.h"
 #include "scan/lead_field_source.h"
 #include "scan/signal_subspace.h"
 #include "scan/working_space.h"
 
 struct RapDipole {
-  long gridIndex = -1;     // 0-based
+  long gridIndex = -1;     // 0-based: the grid point found (refinement's start)
+  bool refined = false;    // position is between grid points
+  double position[3] = {0.0, 0.0, 0.0};  // when refined
   double orientation[3] = {0.0, 0.0, 0.0};
   double correlation = 0.0;
 };
@@ -60,3 +68,13 @@ struct RapResult {
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
                     const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated);
+
+// The lead field between grid points that refinement needs.
+struct RapRefinement {
+  ContinuousLeadField* field = nullptr;
+  MatrixView grid;  // nPoints x 3, the source's points
+};
+
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
+                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
+                    bool truncated, const RapRefinement* refinement);

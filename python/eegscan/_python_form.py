@@ -2,9 +2,9 @@
 0-based indices, vectors as 1-D arrays and scalars as floats.
 
 Octave's name-value options are keyword arguments in snake_case
-(reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, centre=,
-radius=, radii=, conductivities=, margin=); an option left at None is not
-passed, so the default is the
+(reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, refine=,
+bootstrap=, centre=, radius=, radii=, conductivities=, margin=); an option
+left at None is not passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
@@ -21,6 +21,8 @@ _OPTION_NAMES = {
     "epsilon": "Epsilon",
     "demean": "Demean",
     "method": "Method",
+    "refine": "Refine",
+    "bootstrap": "Bootstrap",
     "centre": "Centre",
     "center": "Centre",
     "radius": "Radius",
@@ -30,7 +32,8 @@ _OPTION_NAMES = {
 }
 
 # Fields that stay matrices even when one of their dimensions is 1.
-_MATRIX_FIELDS = {"electrodes", "electrodeRows", "B3", "CoG", "orientation", "vertices", "faces"}
+_MATRIX_FIELDS = {"electrodes", "electrodeRows", "B3", "CoG", "orientation", "vertices", "faces",
+                  "positionCovariance", "position95"}
 # Fields that hold 1-based numbers in Octave.
 _INDEX_FIELDS = {"gridIndex", "peaks", "electrodeTriangle"}
 

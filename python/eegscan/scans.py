@@ -51,17 +51,28 @@ def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim
 
 
 def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
-              signal_dim=None, epsilon=None, method=None, demean=None):
+              signal_dim=None, epsilon=None, method=None, demean=None, refine=None,
+              bootstrap=None):
     """Dipoles by RAP-MUSIC (method='rap', default) or TRAP-MUSIC ('trap');
     demean as for music_scan.
 
+    refine (default True for a head source): move each dipole from its grid
+    point to the nearby position of largest subspace correlation;
+    bootstrap=n: the position covariance from n resamplings of the samples
+    instead of the curvature (see Octave's help rap_music).
     Returns a list of Struct in the order found: position (3,), gridIndex
-    (0-based row of grid), orientation (3,), correlation, leadField (nE,),
-    moment (nSamples,), explainedVariance.
+    (0-based row of grid the dipole was found at), orientation (3,),
+    correlation, leadField (nE,), moment (nSamples,), explainedVariance,
+    positionCovariance (3, 3) and position95 (3, 3: the 95 % ellipsoid's
+    semi-axes, one per row; NaN when not refined).
     """
+    if isinstance(refine, (bool, np.bool_)):
+        refine = 1.0 if refine else 0.0
+    if isinstance(bootstrap, (int, np.integer)) and not isinstance(bootstrap, (bool, np.bool_)):
+        bootstrap = float(bootstrap)
     options = name_value({"reference": reference, "noise_cov": noise_cov,
                           "signal_dim": signal_dim, "epsilon": epsilon, "method": method,
-                          "demean": demean})
+                          "demean": demean, "refine": refine, "bootstrap": bootstrap})
     dipoles, = call("rap_music", 1, host_source(source), grid, data, n_sources, *options)
     if isinstance(dipoles, dict):
         dipoles = [dipoles]

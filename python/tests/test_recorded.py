@@ -31,7 +31,8 @@ def same(python, octave, index=False):
     """Python's value equals Octave's bit for bit; index values are 0-based."""
     python = np.asarray(python, dtype=np.float64)
     octave = np.asarray(octave, dtype=np.float64) - (1 if index else 0)
-    return python.size == octave.size and np.array_equal(python.ravel(order="F"), octave.ravel(order="F"))
+    return python.size == octave.size and np.array_equal(python.ravel(order="F"), octave.ravel(order="F"),
+                                                         equal_nan=True)
 
 
 def same_struct(python, octave, index_fields=("gridIndex", "peaks", "electrodeTriangle")):
@@ -80,6 +81,8 @@ def reference(octave, tmp_path_factory):
         ("lead_field", 1, [Ref(17), Ref(2)]),
         ("bem_head", 1, [np.array([[0.2, 0.0131, 0.2]])] + MESHES + [ELECTRODES - OFFSET]),
         ("lead_field", 1, [Ref(19), Ref(2), "Reference", "none"]),
+        ("rap_music", 1, [Ref(0), Ref(2), data, 2]),
+        ("rap_music", 1, [Ref(0), Ref(2), data, 2, "Method", "trap", "Bootstrap", 4]),
     ]
     return dict(octave=octave(calls), head=head, grid=grid, lead=lead, data=data, noise=noise,
                 folder=folder)
@@ -141,6 +144,24 @@ def test_rap_music(reference, case, method):
     for python, octave in zip(dipoles, want):
         same_struct(python, octave)
         assert np.array_equal(reference["grid"][python.gridIndex], python.position)
+
+
+@needs("rap_music")
+@pytest.mark.parametrize("case, options", [(21, {}), (22, {"method": "trap", "bootstrap": 4})])
+def test_rap_music_refined(reference, case, options):
+    """A head source: dipoles between the grid points with their uncertainty,
+    Octave's to the bit; refine=False keeps the grid points."""
+    head, grid, data = reference["head"], reference["grid"], reference["data"]
+    dipoles = eegscan.rap_music(head, grid, data, 2, **options)
+    want = reference["octave"][case][0]
+    for python, octave in zip(dipoles, want):
+        same_struct(python, octave)
+        assert python.positionCovariance.shape == python.position95.shape == (3, 3)
+        assert np.all(np.isfinite(python.positionCovariance))
+    on_grid = eegscan.rap_music(head, grid, data, 2, refine=False, method=options.get("method"))
+    for dipole in on_grid:
+        assert np.array_equal(grid[dipole.gridIndex], dipole.position)
+        assert np.all(np.isnan(dipole.positionCovariance))
 
 
 @needs("bem_head")

@@ -74,7 +74,12 @@ for c = 1:rows(cases)
   % average-referenced data, more where the reference electrode carries signal).
   for k = 1:nDipoles
     d = dipoles(k);
-    assert(d.gridIndex >= 1 && isequal(d.position, f.grid(d.gridIndex, :)), '%s: position', what);
+    % A head source refines the dipole from its grid point (test_rap_music_refine).
+    if any(strcmp(kind, {'matrix', 'store'}))
+      assert(d.gridIndex >= 1 && isequal(d.position, f.grid(d.gridIndex, :)), '%s: position', what);
+    else
+      assert(norm(d.position - f.grid(d.gridIndex, :)) <= 1.5 * f.spacing, '%s: position', what);
+    end
     assert(abs(norm(d.orientation) - 1) < 1e-12 && d.correlation > 0.5 && d.correlation <= 1 + 1e-12, ...
            '%s: orientation or correlation of dipole %d', what, k);
     assert(isequal(size(d.leadField), [64 1]) && isequal(size(d.moment), [1 300]), '%s: sizes', what);
