@@ -70,6 +70,12 @@
 %                        samples is removed first, so a constant offset on a
 %                        channel is not taken for a source; false: the data
 %                        are scanned as given (the covariance about zero).
+%     'Refine'           true (default with a head source): the first peaks
+%                        (as many as the signal dimension, largest V1
+%                        first) are moved from their grid points to the
+%                        nearby position of largest V1 (info.refined...);
+%                        false, or a matrix or store source: no refinement
+%                        (true is then refused). See refine_peaks.
 %
 %   Outputs:
 %     V1    nPoints x 1: 1 / (smallest eigenvalue of the lead field's left
@@ -93,6 +99,21 @@
 %                            points; 26 neighbours; off a lattice, the points
 %                            within 1.5 mean spacings), largest V1 first
 %                            (column)
+%           refinedPositions     n x 3: peaks(1:n) moved between the grid
+%                            points (n = min(signalDimension, numel(peaks));
+%                            0 x 3 without refinement), in the unit and frame
+%                            of the grid: Nelder-Mead on the subspace
+%                            correlation with lead fields computed at any
+%                            point of the head's innermost compartment,
+%                            within 1.5 grid spacings of the peak (as
+%                            rap_music's first dipole)
+%           refinedOrientations  n x 3: the unit orientation there
+%           refinedV1        n x 1: V1 there, 1 / (1 - c^2) for the subspace
+%                            correlation c (never below the peak's V1, up to
+%                            rounding); a peak outside the innermost
+%                            compartment stays at its grid point, NaN here
+%                            and in its orientation. The position
+%                            uncertainty of sources comes with rap_music.
 %
 %   With 'Reference' 'none', 'Demean' false, no 'NoiseCovariance' and
 %   'Epsilon' given, V1 and V2 are those of tressin (lead fields of pemrick)
@@ -115,7 +136,8 @@
 %   @+@ 'Reference' other than 'average', 'none' or a number; both
 %   @+@ 'SignalDimension' and 'Epsilon'; 'Epsilon' >= 1; a signal dimension
 %   @+@ (given or reached by 'Epsilon') that leaves no noise vector;
-%   @+@ 'Demean' not true or false
+%   @+@ 'Demean' not true or false; 'Refine' not true or false, or true
+%   @+@ with a matrix or store source
 %   @error badIndex@ a reference electrode that is not a whole number in
 %   @+@ 1 .. nE
 %   @error file@ the store named as the source
@@ -135,4 +157,4 @@
 %     [V1, V2, info] = music_scan(L, grid, data, 'SignalDimension', 2);
 %     info.peaks(1:2)'    % 100 and 300, in some order
 %
-%   See also RAP_MUSIC, TRESSIN, SARDOVAN, LEAD_FIELD, SPHERE_HEAD.
+%   See also RAP_MUSIC, REFINE_PEAKS, TRESSIN, SARDOVAN, LEAD_FIELD, SPHERE_HEAD.

@@ -1,12 +1,15 @@
 // [V1, V2, info] = music_scan(source, grid, data, Name, Value, ...): the MUSIC
 // map of a grid for recorded data, with the reference applied to data and
 // lead fields alike, optional whitening, the chosen signal subspace, the
-// orientation behind V1 at each point and the peaks of V1. Prints nothing.
+// orientation behind V1 at each point, the peaks of V1 and, for a head, the
+// first peaks refined between the grid points. Prints nothing.
 
+#include <algorithm>
 #include <vector>
 
 #include "common/interrupt.h"
 #include "mex/gateway.h"
+#include "mex/peak_refinement.h"
 #include "mex/scan_arguments.h"
 #include "scan/data_subspace.h"
 #include "scan/lattice_peaks.h"
@@ -28,10 +31,12 @@ double caller_eigenvalue(double lambda, const WorkingData& data, const WorkingSp
 }
 
 mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
-                     const std::vector<long>& peaks, const WorkingData& data,
-                     const WorkingSpace& space) {
-  const char* fields[] = {"signalDimension", "eigenvalues", "shares", "orientation", "peaks"};
-  mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
+                     const std::vector<long>& peaks, const eegscan::RefinedPeakArrays& refined,
+                     const WorkingData& data, const WorkingSpace& space) {
+  const char* fields[] = {"signalDimension",  "eigenvalues",         "shares",   "orientation",
+                          "peaks",            "refinedPositions",    "refinedOrientations",
+                          "refinedV1"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 8, fields);
   mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
   std::vector<double> eigenvalues(dimension), shares(dimension);
   const std::vector<double>& lambda = subspace.lambda;
@@ -47,6 +52,9 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
   std::vector<double> rows(peaks.size());
   for (std::size_t k = 0; k < peaks.size(); ++k) rows[k] = static_cast<double>(peaks[k] + 1);
   mxSetField(info, 0, "peaks", eegscan::column_array(rows));
+  mxSetField(info, 0, "refinedPositions", refined.positions);
+  mxSetField(info, 0, "refinedOrientations", refined.orientations);
+  mxSetField(info, 0, "refinedV1", refined.V1);
   return info;
 }
 
@@ -63,6 +71,13 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const long nPoints = arguments.grid.rows;
   const long dimension = arguments.space.dimension;
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
+  // Refinement needs lead fields between the grid points: a head's.
+  const bool headSource = mxIsStruct(prhs[0]);
+  if (arguments.refine == 1 && !headSource) {
+    eegscan::fail(kFunction, ErrorKind::badOption,
+                  "'Refine', true needs a head struct as the source: a lead-field matrix or a "
+                  "store has lead fields at the grid points only");
+  }
 
   mxArray* V1 = mxCreateDoubleMatrix(nPoints, 1, mxREAL);
   mxArray* V2 = nlhs >= 2 ? mxCreateDoubleMatrix(nPoints, 1, mxREAL) : nullptr;
@@ -77,7 +92,16 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             orientation ? matrix_view(mxGetPr(orientation), nPoints, 3) : MutableMatrixView{});
   if (nlhs >= 3) {
     const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
-    plhs[2] = info_struct(subspace, dimension, orientation, peaks, data, arguments.space);
+    // The first peaks, as many as the signal subspace has dimensions: a
+    // subspace of k dimensions tells at most k sources apart.
+    std::vector<long> rows;
+    if (headSource && arguments.refine != 0) {
+      const std::size_t count = std::min<std::size_t>(peaks.size(), subspace.signalDim);
+      rows.assign(peaks.begin(), peaks.begin() + count);
+    }
+    const eegscan::RefinedPeakArrays refined =
+        eegscan::refined_peak_arrays(kFunction, prhs[0], arguments, subspace, rows);
+    plhs[2] = info_struct(subspace, dimension, orientation, peaks, refined, data, arguments.space);
   }
   plhs[0] = V1;
   if (nlhs >= 2) plhs[1] = V2;

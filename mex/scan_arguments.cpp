@@ -70,7 +70,7 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
       methodOption
           ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Method', "
             "'Refine', 'Bootstrap'"
-          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean'";
+          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Refine'";
   read_name_value_options(function, nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
     if (name == "reference") {
@@ -115,7 +115,7 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
         fail(function, ErrorKind::badOption, "'Method' must be 'rap' or 'trap'");
       }
       arguments.method = method;
-    } else if (name == "refine" && methodOption) {
+    } else if (name == "refine") {
       const bool flag = (mxIsLogical(value) || is_real_double(value)) &&
                         mxGetNumberOfElements(value) == 1 &&
                         (mxGetScalar(value) == 0.0 || mxGetScalar(value) == 1.0);

@@ -27,7 +27,7 @@ struct ScanArguments {
   bool epsilonGiven = false;
   bool demean = true;          // 'Demean': centre each electrode over time
   std::string method = "rap";  // rap_music's 'Method'
-  int refine = -1;             // rap_music's 'Refine': -1 not given, 0, 1
+  int refine = -1;             // 'Refine': -1 not given, 0, 1
   int bootstrap = 0;           // rap_music's 'Bootstrap' draws (0: curvature)
   HeadModel head;    // views on the head struct's fields, for a head source
   WorkingSpace space;
@@ -35,8 +35,8 @@ struct ScanArguments {
 };
 
 // Reads source, grid and data (prhs[0..2]) and the name-value pairs from
-// prhs[firstOption] on; `methodOption` says whether rap_music's 'Method',
-// 'Refine' and 'Bootstrap' are accepted.
+// prhs[firstOption] on; `methodOption` says whether rap_music's 'Method'
+// and 'Bootstrap' are accepted ('Refine' always is).
 // Builds the working space and the source. Throws GatewayError. The source
 // refers to arguments.space, .head and .grid: keep `arguments` where it is
 // while the source is used.

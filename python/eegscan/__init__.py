@@ -23,7 +23,7 @@ from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, Int
                      OutOfMemoryError, UsageError)
 from .electrodes import read_electrodes
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
-from .scans import MusicScan, music_scan, rap_music
+from .scans import MusicScan, music_scan, rap_music, refine_peaks
 from .threads import threads
 from .seven import (bem_matrices, karvelo, norveth, oblindra, pemrick, quillet, sardovan,
                     tressin)
@@ -35,5 +35,5 @@ __all__ = [
     "bem_matrices", "karvelo", "norveth", "oblindra", "pemrick", "quillet", "sardovan",
     "tressin",
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
-    "music_scan", "rap_music", "MusicScan", "threads", "read_electrodes",
+    "music_scan", "rap_music", "refine_peaks", "MusicScan", "threads", "read_electrodes",
 ]

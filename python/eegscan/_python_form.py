@@ -33,7 +33,7 @@ _OPTION_NAMES = {
 
 # Fields that stay matrices even when one of their dimensions is 1.
 _MATRIX_FIELDS = {"electrodes", "electrodeRows", "B3", "CoG", "orientation", "vertices", "faces",
-                  "positionCovariance", "position95"}
+                  "positionCovariance", "position95", "refinedPositions", "refinedOrientations"}
 # Fields that hold 1-based numbers in Octave.
 _INDEX_FIELDS = {"gridIndex", "peaks", "electrodeTriangle"}
 

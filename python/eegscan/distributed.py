@@ -87,6 +87,7 @@ from .heads import lead_field as _lead_field
 from .heads import write_lead_field_store as _write_store
 from .scans import MusicScan
 from .scans import music_scan as _music_scan
+from .scans import refine_peaks as _refine_peaks
 
 DEFAULT_CHUNK_POINTS = 8 * 2048
 DEFAULT_RETRIES = 2
@@ -514,7 +515,11 @@ def _scan_chunk(source, grid, data, options, check):
                                  "electrodes".format(k, source, identity[0], expected, len(grid),
                                                      n_electrodes),
                                  "eegscan:music_scan:store", "music_scan")
-    V1, V2, info = _music_scan(source, grid, data, **options)
+    # A chunk's own peaks are not the map's: refinement comes after assembly.
+    chunk_options = dict(options)
+    if isinstance(source, dict):
+        chunk_options["refine"] = False
+    V1, V2, info = _music_scan(source, grid, data, **chunk_options)
     return {"call": call_id, "chunk": k, "points": len(grid), "electrodes": data.shape[0],
             "V1": V1, "V2": V2, "info": info}
 
@@ -583,7 +588,38 @@ def music_scan(source, grid, data, *, client=None, chunk_points=DEFAULT_CHUNK_PO
                              key=call.key("scan", k, attempt), **where)
 
     parts = _run_chunks(call, client, len(bounds), submit, retries, settle=False)
-    return assemble(grid, parts, call=call.id, bounds=bounds, n_electrodes=n_electrodes)
+    result = assemble(grid, parts, call=call.id, bounds=bounds, n_electrodes=n_electrodes)
+    return _refine(result, source, grid, data, options)
+
+
+def _refine(result, source, grid, data, options):
+    """music_scan's refined peaks of the assembled map: the first peaks, as
+    many as the signal dimension, refined here with the head (a store or a
+    matrix has no lead fields between the grid points: empty fields)."""
+    info = result.info
+    refine = options.get("refine")
+    if refine is not None and not isinstance(refine, (bool, np.bool_)) and refine not in (0, 1):
+        raise InputError("'Refine' must be true or false", "eegscan:music_scan:badOption",
+                         "music_scan")
+    if not isinstance(source, dict):
+        if refine:
+            raise InputError("'Refine', true needs a head struct as the source: a lead-field "
+                             "matrix or a store has lead fields at the grid points only",
+                             "eegscan:music_scan:badOption", "music_scan")
+        rows = info["peaks"][:0]
+    elif refine is None or refine:
+        rows = info["peaks"][:info["signalDimension"]]
+    else:
+        rows = info["peaks"][:0]
+    if isinstance(source, dict) and len(rows):
+        others = {k: v for k, v in options.items() if k != "refine"}
+        positions, orientations, V1 = _refine_peaks(source, grid, data, rows, **others)
+    else:
+        positions, orientations, V1 = np.zeros((0, 3)), np.zeros((0, 3)), np.zeros(0)
+    info["refinedPositions"] = positions
+    info["refinedOrientations"] = orientations
+    info["refinedV1"] = V1
+    return result
 
 
 def assemble(grid, parts, *, call, bounds, n_electrodes):

@@ -25,6 +25,13 @@ class MusicScan(NamedTuple):
     info: Struct
 
 
+def _flag(value):
+    """Octave's 1 or 0 for a Python bool; anything else as given."""
+    if isinstance(value, (bool, np.bool_)):
+        return 1.0 if value else 0.0
+    return value
+
+
 def host_source(source):
     if isinstance(source, (str, os.PathLike)):
         return os.fspath(source)
@@ -34,19 +41,25 @@ def host_source(source):
 
 
 def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim=None,
-               epsilon=None, demean=None):
+               epsilon=None, demean=None, refine=None):
     """The MUSIC map of the grid (nPoints, 3) for the data (nE, nSamples).
 
     reference: 'average' (default), 'none' or a 0-based electrode;
     noise_cov: (nE, nE); signal_dim or epsilon (< 1; default: epsilon 0.999);
-    demean: True (default) removes each electrode's mean over the samples.
+    demean: True (default) removes each electrode's mean over the samples;
+    refine (default True for a head source): the first peaks (as many as
+    the signal dimension) moved between the grid points, in
+    info['refinedPositions'] (n, 3), info['refinedOrientations'] (n, 3) and
+    info['refinedV1'] (n,), row k for info['peaks'][k] (see refine_peaks).
     Returns MusicScan(V1, V2, info).
     """
     options = name_value({"reference": reference, "noise_cov": noise_cov,
-                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean})
+                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean,
+                          "refine": _flag(refine)})
     V1, V2, info = call("music_scan", 3, host_source(source), grid, data, *options)
     info = python_struct(info)
     info["signalDimension"] = int(info["signalDimension"])
+    info["refinedV1"] = np.atleast_1d(np.asarray(info["refinedV1"], dtype=np.float64))
     return MusicScan(vector(V1), vector(V2), info)
 
 
@@ -66,8 +79,7 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
     positionCovariance (3, 3) and position95 (3, 3: the 95 % ellipsoid's
     semi-axes, one per row; NaN when not refined).
     """
-    if isinstance(refine, (bool, np.bool_)):
-        refine = 1.0 if refine else 0.0
+    refine = _flag(refine)
     if isinstance(bootstrap, (int, np.integer)) and not isinstance(bootstrap, (bool, np.bool_)):
         bootstrap = float(bootstrap)
     options = name_value({"reference": reference, "noise_cov": noise_cov,
@@ -77,3 +89,22 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
     if isinstance(dipoles, dict):
         dipoles = [dipoles]
     return [python_struct(d) for d in dipoles]
+
+
+def refine_peaks(head, grid, data, rows, *, reference=None, noise_cov=None, signal_dim=None,
+                 epsilon=None, demean=None):
+    """Peaks of a MUSIC map of a head moved between the grid points, as
+    music_scan refines its first peaks: rows are 0-based grid rows (e.g.
+    info['peaks'][:3] of a scan assembled from chunks); the options those of
+    the scan. Returns (positions (n, 3), orientations (n, 3), V1 (n,)); see
+    Octave's help refine_peaks.
+    """
+    rows = np.asarray(rows)
+    if rows.ndim > 1 or (rows.size and not np.issubdtype(rows.dtype, np.integer)):
+        raise TypeError("rows must be a 1-D array of 0-based grid rows (integers)")
+    options = name_value({"reference": reference, "noise_cov": noise_cov,
+                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean})
+    positions, orientations, V1 = call("refine_peaks", 3, host_head(head), grid, data,
+                                       rows.astype(np.float64).reshape(-1, 1) + 1.0, *options)
+    return (np.asarray(positions).reshape(-1, 3), np.asarray(orientations).reshape(-1, 3),
+            vector(V1))

@@ -28,7 +28,9 @@ PRELUDE = textwrap.dedent("""
 """)
 
 
-def run_child(body, timeout=120):
+# A hang is what these tests catch; the limit only has to outlast a loaded
+# machine (the scan alone took over a minute at a load of 20).
+def run_child(body, timeout=400):
     environment = dict(os.environ)
     environment["PYTHONPATH"] = os.pathsep.join(
         [HERE] + [p for p in environment.get("PYTHONPATH", "").split(os.pathsep) if p])

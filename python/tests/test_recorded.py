@@ -164,6 +164,27 @@ def test_rap_music_refined(reference, case, options):
         assert np.all(np.isnan(dipole.positionCovariance))
 
 
+@needs("refine_peaks")
+def test_refined_peaks(reference):
+    """music_scan's refined peaks are refine_peaks' of the same rows, and
+    refine=False leaves the fields empty."""
+    head, grid, data = reference["head"], reference["grid"], reference["data"]
+    V1, _, info = eegscan.music_scan(head, grid, data, signal_dim=2)
+    rows = info.peaks[:2]
+    assert info.refinedPositions.shape == info.refinedOrientations.shape == (len(rows), 3)
+    assert info.refinedV1.shape == (len(rows),)
+    assert np.all(info.refinedV1 >= V1[rows] * (1 - 1e-9))
+    positions, orientations, values = eegscan.refine_peaks(head, grid, data, rows, signal_dim=2)
+    assert np.array_equal(positions, info.refinedPositions)
+    assert np.array_equal(orientations, info.refinedOrientations)
+    assert np.array_equal(values, info.refinedV1)
+    _, _, plain = eegscan.music_scan(head, grid, data, signal_dim=2, refine=False)
+    assert plain.refinedPositions.shape == (0, 3) and plain.refinedV1.shape == (0,)
+    with pytest.raises(eegscan.EegscanError) as raised:
+        eegscan.refine_peaks(head, grid, data, [len(grid)])
+    assert raised.value.identifier == "eegscan:refine_peaks:badIndex"
+
+
 @needs("bem_head")
 def test_bem_head_and_its_lead_field(reference):
     want = reference["octave"]
