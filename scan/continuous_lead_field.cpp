@@ -73,7 +73,9 @@ bool ContinuousLeadField::inside(const double* x) const {
   if (head_.kind == HeadKind::sphere) {
     const Point3& c = head_.sphere.centre;
     const double d[3] = {x[0] - c.x, x[1] - c.y, x[2] - c.z};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < 0.8 * head_.sphere.radius;
+    // The innermost shell of the head's profile (0.8 of the radius by default).
+    const double inner = head_.sphere.profile.fractions.front() * head_.sphere.radius;
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < inner;
   }
   if (innerVertices_.empty()) return false;
   const HeadSurface surface{innerVertices_.data(), static_cast<int>(innerVertices_.size()),

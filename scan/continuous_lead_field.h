@@ -1,7 +1,7 @@
 // ContinuousLeadField: the lead field of a head model at any point of its
 // innermost compartment, for the refinement of dipoles between grid points.
-// Sphere: the three-shell series (inside: nearer the centre than the inner
-// interface, 0.8 of the radius). BEM: the infinite-medium potentials through
+// Sphere: the series of its profile (inside: nearer the centre than the
+// innermost interface, 0.8 of the radius by default). BEM: the infinite-medium potentials through
 // the head's transfer rows (inside: the innermost surface subtends 4 pi,
 // i.e. the solid angle exceeds 2 pi), by bem_head_lead_field's formula with
 // the rows R_inner (I - 2 B3) formed once (its order for many points): one

@@ -38,6 +38,26 @@ for n = 1:rows(cases)
   assert(isequal(size(plain.refinedPositions), [0 3]) && isempty(plain.refinedV1), '%s: empty', what);
 end
 
+% A profile whose innermost shell is not at 0.8 of the radius: refinement
+% searches inside that shell (a dipole at 0.58 of the radius, the shell at
+% 0.6), where a step beyond it would have no lead field.
+k = (0:63)'; z = 1 - (k + 0.5) / 64 * (1 - cosd(115)); a = k * pi * (3 - sqrt(5));
+cap = 0.09 * [sqrt(1 - z .^ 2) .* cos(a), sqrt(1 - z .^ 2) .* sin(a), z];
+head = sphere_head(cap, 'Centre', [0 0 0], 'Radius', 0.09, 'Radii', [0.6 0.9 1], ...
+                   'Conductivities', [0.33 0.0066 0.33]);
+grid = source_grid(head, 0.006);
+truth = [0.0515 0.0045 0.0235] * 0.052 / norm([0.0515 0.0045 0.0235]);
+L = lead_field(head, truth, 'Reference', 'none');
+randn('state', 3);
+signal = L * [0.3; 0.2; 0.9] * randn(1, 300);
+data = signal + 0.03 * std(signal(:)) * randn(size(signal));
+[~, ~, info] = music_scan(head, grid, data, 'SignalDimension', 1);
+dipole = rap_music(head, grid, data, 1);
+assert(norm(info.refinedPositions(1, :)) < 0.054 && norm(dipole.position) < 0.054, ...
+       'refinement left the innermost shell');
+assert(norm(dipole.position - truth) < 0.002, 'inner-shell dipole %.2f mm off', ...
+       1e3 * norm(dipole.position - truth));
+
 % A matrix source has no lead fields between the grid points.
 c = refine_case(2, 2, 64, 0.008, 20, 'sphere');
 L = lead_field(c.head, c.grid);
