@@ -3,6 +3,7 @@
 // lead fields alike, optional whitening, the chosen signal subspace, the
 // orientation behind V1 at each point and the peaks of V1. Prints nothing.
 
+#include <string>
 #include <vector>
 
 #include "common/interrupt.h"
@@ -29,9 +30,10 @@ double caller_eigenvalue(double lambda, const WorkingData& data, const WorkingSp
 
 mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
                      const std::vector<long>& peaks, const WorkingData& data,
-                     const WorkingSpace& space) {
-  const char* fields[] = {"signalDimension", "eigenvalues", "shares", "orientation", "peaks"};
-  mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
+                     const WorkingSpace& space, const std::string& unit) {
+  const char* fields[] = {"signalDimension", "eigenvalues", "shares", "orientation", "peaks",
+                          "unit"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 6, fields);
   mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
   std::vector<double> eigenvalues(dimension), shares(dimension);
   const std::vector<double>& lambda = subspace.lambda;
@@ -47,6 +49,7 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
   std::vector<double> rows(peaks.size());
   for (std::size_t k = 0; k < peaks.size(); ++k) rows[k] = static_cast<double>(peaks[k] + 1);
   mxSetField(info, 0, "peaks", eegscan::column_array(rows));
+  mxSetField(info, 0, "unit", mxCreateString(unit.c_str()));
   return info;
 }
 
@@ -77,7 +80,8 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             orientation ? matrix_view(mxGetPr(orientation), nPoints, 3) : MutableMatrixView{});
   if (nlhs >= 3) {
     const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));
-    plhs[2] = info_struct(subspace, dimension, orientation, peaks, data, arguments.space);
+    plhs[2] = info_struct(subspace, dimension, orientation, peaks, data, arguments.space,
+                          arguments.unit);
   }
   plhs[0] = V1;
   if (nlhs >= 2) plhs[1] = V2;

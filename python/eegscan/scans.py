@@ -34,16 +34,22 @@ def host_source(source):
 
 
 def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim=None,
-               epsilon=None, demean=None):
+               epsilon=None, demean=None, channels=None, exclude=None):
     """The MUSIC map of the grid (nPoints, 3) for the data (nE, nSamples).
 
-    reference: 'average' (default), 'none' or a 0-based electrode;
-    noise_cov: (nE, nE); signal_dim or epsilon (< 1; default: epsilon 0.999);
-    demean: True (default) removes each electrode's mean over the samples.
-    Returns MusicScan(V1, V2, info).
+    reference: 'average' (default), 'none' or a 0-based electrode (a data
+    row); noise_cov: (nE, nE); signal_dim or epsilon (< 1; default: epsilon
+    0.999); demean: True (default) removes each electrode's mean over the
+    samples. With a head made with labels=: channels, one label per data
+    row (rows matched to electrodes by name, case ignored; rows that are no
+    electrode of the head, EOG or ECG, left out; an electrode without a row
+    is an error naming it), and exclude, the labels of bad channels (one
+    str or a list), dropped from head and data alike.
+    Returns MusicScan(V1, V2, info); info.unit is the head's length unit.
     """
     options = name_value({"reference": reference, "noise_cov": noise_cov,
-                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean})
+                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean,
+                          "channels": channels, "exclude": exclude})
     V1, V2, info = call("music_scan", 3, host_source(source), grid, data, *options)
     info = python_struct(info)
     info["signalDimension"] = int(info["signalDimension"])
@@ -52,9 +58,9 @@ def music_scan(source, grid, data, *, reference=None, noise_cov=None, signal_dim
 
 def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
               signal_dim=None, epsilon=None, method=None, demean=None, refine=None,
-              bootstrap=None):
+              bootstrap=None, channels=None, exclude=None):
     """Dipoles by RAP-MUSIC (method='rap', default) or TRAP-MUSIC ('trap');
-    demean as for music_scan.
+    demean, channels and exclude as for music_scan.
 
     refine (default True for a head source): move each dipole from its grid
     point to the nearby position of largest subspace correlation;
@@ -62,9 +68,11 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
     instead of the curvature (see Octave's help rap_music).
     Returns a list of Struct in the order found: position (3,), gridIndex
     (0-based row of grid the dipole was found at), orientation (3,),
-    correlation, leadField (nE,), moment (nSamples,), explainedVariance,
-    positionCovariance (3, 3) and position95 (3, 3: the 95 % ellipsoid's
-    semi-axes, one per row; NaN when not refined).
+    correlation, leadField (nE,), moment (nSamples,; A.m for data in V when
+    the head's unit is known), explainedVariance, positionCovariance (3, 3,
+    in unit squared) and position95 (3, 3: the 95 % ellipsoid's semi-axes,
+    one per row; NaN when not refined), unit (the head's length unit of
+    position).
     """
     if isinstance(refine, (bool, np.bool_)):
         refine = 1.0 if refine else 0.0
@@ -72,8 +80,14 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
         bootstrap = float(bootstrap)
     options = name_value({"reference": reference, "noise_cov": noise_cov,
                           "signal_dim": signal_dim, "epsilon": epsilon, "method": method,
-                          "demean": demean, "refine": refine, "bootstrap": bootstrap})
+                          "demean": demean, "refine": refine, "bootstrap": bootstrap,
+                          "channels": channels, "exclude": exclude})
     dipoles, = call("rap_music", 1, host_source(source), grid, data, n_sources, *options)
     if isinstance(dipoles, dict):
         dipoles = [dipoles]
-    return [python_struct(d) for d in dipoles]
+    dipoles = [python_struct(d) for d in dipoles]
+    for dipole in dipoles:
+        # A point's vectors are (3,), as its position (info.orientation of
+        # music_scan stays (nPoints, 3)).
+        dipole["orientation"] = vector(dipole["orientation"])
+    return dipoles

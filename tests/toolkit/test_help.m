@@ -29,7 +29,8 @@ function test_help()
   % The functions written in the host language, and the MEX files
   % read_electrodes and grid_peaks: the same parts, and the example runs as
   % shown.
-  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
+  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'eeglab_data', ...
+               'fieldtrip_data'};
   for k = 1:numel(functions)
     name = functions{k};
     assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
