@@ -242,8 +242,10 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
     fail(function, ErrorKind::badInput,
          "at least 4 electrodes are needed; the source has " + std::to_string(arguments.nElectrodes));
   }
-  read_data(function, prhs[2], static_cast<long>(select ? rowLabels.size() : arguments.nElectrodes),
-            arguments);
+  // With 'Channels', a 'Reference' row and 'NoiseCovariance' count the
+  // data's rows as given, until select_channels keeps the electrodes' own.
+  if (select) arguments.nElectrodes = static_cast<long>(rowLabels.size());
+  read_data(function, prhs[2], arguments.nElectrodes, arguments);
   read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
   if (select) {
     select_channels(function, exclude, labels, rowLabels, arguments);

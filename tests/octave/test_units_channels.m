@@ -135,6 +135,13 @@ function test_channels(f)
   shuffled = rap_music(head, f.grid, broken(shuffle, :), 2, 'Channels', labels(shuffle), ...
                        'Exclude', 'E5', 'Reference', rows10, 'NoiseCovariance', noise(shuffle, shuffle));
   assert(isequal([shuffled.position], [plain.position]), 'reference row and noise covariance');
+  % ... also with a row that is no electrode: the covariance is over every
+  % row given, the reference counts them.
+  withEog = [eog; broken(shuffle, :)];
+  noiseEog = blkdiag(1, noise(shuffle, shuffle));
+  shuffled = rap_music(head, f.grid, withEog, 2, 'Channels', [{'EOG'}; labels(shuffle)], ...
+                       'Exclude', 'E5', 'Reference', rows10 + 1, 'NoiseCovariance', noiseEog);
+  assert(isequal([shuffled.position], [plain.position]), 'EOG row, reference row and noise covariance');
 
   % Errors: identifier and what the message must name.
   matrix = lead_field(head, f.grid(1:20, :));
