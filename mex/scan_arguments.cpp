@@ -52,14 +52,19 @@ void read_grid(const char* function, const mxArray* grid, ScanArguments& argumen
   if (arguments.grid.rows == 0) fail(function, ErrorKind::badShape, "the grid holds no point");
 }
 
-void read_data(const char* function, const mxArray* data, long nElectrodes,
+// rowsAreChannels: the rows are those 'Channels' labels, not the source's
+// electrodes (only the message differs).
+void read_data(const char* function, const mxArray* data, long nElectrodes, bool rowsAreChannels,
                ScanArguments& arguments) {
   require_real_double(function, data, "the data");
   const long rows = static_cast<long>(mxGetM(data)), columns = static_cast<long>(mxGetN(data));
   if (mxGetNumberOfDimensions(data) != 2 || rows != nElectrodes || columns == 0) {
     fail(function, ErrorKind::badShape,
-         "the data must be nElectrodes x nSamples (" + std::to_string(nElectrodes) +
-             " rows, one per electrode, one column per sample); they are " + size_text(data) +
+         std::string(rowsAreChannels ? "the data must be nChannels x nSamples ("
+                                     : "the data must be nElectrodes x nSamples (") +
+             std::to_string(nElectrodes) +
+             (rowsAreChannels ? " rows, one per label of 'Channels'" : " rows, one per electrode") +
+             ", one column per sample); they are " + size_text(data) +
              (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
   if (!all_finite(data)) fail(function, ErrorKind::badInput, "the data hold NaN or Inf");
@@ -245,7 +250,7 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   // With 'Channels', a 'Reference' row and 'NoiseCovariance' count the
   // data's rows as given, until select_channels keeps the electrodes' own.
   if (select) arguments.nElectrodes = static_cast<long>(rowLabels.size());
-  read_data(function, prhs[2], arguments.nElectrodes, arguments);
+  read_data(function, prhs[2], arguments.nElectrodes, channels != nullptr, arguments);
   read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
   if (select) {
     select_channels(function, exclude, labels, rowLabels, arguments);
