@@ -88,7 +88,7 @@ function [positions, labels, unit, data, channels, info] = eeglab_data(varargin)
   hasXYZ = all(isfield(chanlocs, {'X', 'Y', 'Z'}));
   for k = 1:nChannels
     label = chanlocs(k).labels;
-    if ~ischar(label) || (~isempty(label) && rows(label) ~= 1)
+    if ~ischar(label) || (~isempty(label) && size(label, 1) ~= 1)
       error('eegscan:eeglab_data:badInput', ...
             'eeglab_data: EEG.chanlocs(%d).labels must be text', k);
     end
