@@ -122,6 +122,16 @@ void head_lead_field(const HeadModel& head, const MatrixView& points,
   } else {
     bem_head_lead_field(head.bem, points, out);
   }
+  // A head in cm or mm: to V per A.m (length_unit.h). Metres and an unknown
+  // unit keep the series' numbers to the bit.
+  if (head.leadFieldScale == 1.0) return;
+  for (long first = 0; first < out.columns; first += kBlockPoints) {
+    interruption_point();
+    const long count = std::min(kBlockPoints, out.columns - first);
+    for (long j = first; j < first + count; ++j) {
+      for (long i = 0; i < out.rows; ++i) out(i, j) = out(i, j) * head.leadFieldScale;
+    }
+  }
 }
 
 double head_lead_field_work_bytes(const HeadModel& head, long nPoints) {

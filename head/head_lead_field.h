@@ -6,7 +6,8 @@
 // the radius is the first electrode's distance from the centre (the
 // electrodes are on the sphere). Any other profile: profile_lead_field, the
 // exact series of that profile, for points inside the innermost shell.
-// BEM: bem_head_lead_field.
+// BEM: bem_head_lead_field. Then multiplied by head.leadFieldScale (a head
+// in cm or mm: V per A.m).
 //
 // Inputs:
 //   head    the head model (views on arrays the caller keeps alive)

@@ -11,6 +11,9 @@
 // surfaces and the conductivity profile.
 //
 // Points are in the caller's frame and length unit, one per row (n x 3).
+// leadFieldScale turns the potentials of that unit (a dipole's potential
+// falls as 1 / length^2) into V per A.m: 1 for metres or an unknown unit,
+// 1e4 for cm, 1e6 for mm (length_unit.h).
 #pragma once
 
 #include "common/matrix_view.h"
@@ -37,6 +40,7 @@ struct HeadModel {
   HeadKind kind = HeadKind::sphere;
   SphereHeadModel sphere;
   BemHeadModel bem;
+  double leadFieldScale = 1.0;
 
   long electrode_count() const {
     return kind == HeadKind::sphere ? sphere.electrodes.rows : bem.electrodeRows.rows;

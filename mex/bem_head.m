@@ -43,6 +43,13 @@
 %                 Against the exact three-sphere potential (64 electrodes
 %                 anywhere, 1,280 triangles per surface, dipole at
 %                 eccentricity 0.65): RDM 0.68 %, 1.4 %, 9.5 %.
+%     'Unit'      the length unit of the Vk and electrodes: 'm', 'cm', 'mm'
+%                 or '' (default: unknown), kept as head.unit; as for
+%                 sphere_head: with a known unit lead_field gives V per A.m
+%                 and rap_music's moments are in A.m.
+%     'Labels'    nE x 1 cell of the electrodes' labels (each its own, case
+%                 ignored), kept as head.labels for music_scan's and
+%                 rap_music's 'Channels' and 'Exclude'. Default {}.
 %
 %   Conductivities. The skull is the largest single source of forward error
 %   in EEG, and studies disagree on it: skull-to-brain ratios from 1/80 to
@@ -71,6 +78,8 @@
 %     CoG                N x 3 triangle centroids, one per row
 %     triangleCounts     [m1 m2 m3]
 %     vertices, faces    1 x 3 cells of the Vk and Fk as given
+%     unit               'Unit' ('' without it)
+%     labels             'Labels' as an nE x 1 cell ({} without them)
 %   lead_field(head, points) turns it into lead fields of whole grids. With
 %   'ElectrodeValue','triangle' and electrodes on the centroids of surface 1,
 %   electrodeRows are the matching rows of bem_matrices' B (to rounding) and
@@ -88,9 +97,12 @@
 %   @error outputCount@
 %   @error badInput@ a NaN or Inf coordinate, an unknown profile, no
 %   @+@ electrodes, an electrode further from surface 1 than surface 1 is
-%   @+@ wide (electrodes in another unit or frame than the meshes)
-%   @error badShape@ electrodes given as 3 x nE (one per column)
-%   @error badOption@ also an option name without its value
+%   @+@ wide (electrodes in another unit or frame than the meshes),
+%   @+@ 'Labels' not a cell of text or holding a label twice
+%   @error badShape@ electrodes given as 3 x nE (one per column), 'Labels'
+%   @+@ not one label per electrode
+%   @error badOption@ also an option name without its value, a 'Unit' other
+%   @+@ than 'm', 'cm', 'mm' or ''
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
 %   @error tooLarge@ more than 46340 triangles in all, or more memory at
 %   @+@ the call's peak than the process may use (its address-space limit,

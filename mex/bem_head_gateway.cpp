@@ -19,7 +19,9 @@
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 #include "common/point3.h"
+#include "head/match_channels.h"
 #include "mex/gateway.h"
+#include "mex/labels_argument.h"
 #include "mex/mesh_arguments.h"
 
 namespace {
@@ -50,8 +52,14 @@ MatrixView read_electrodes(const mxArray* argument) {
   return matrix_view(static_cast<const double*>(mxGetPr(argument)), static_cast<long>(rows), 3);
 }
 
-ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
+struct Options {
   ElectrodeValue value = ElectrodeValue::quadratic;
+  std::string unit;                 // 'Unit': the electrodes' length unit
+  std::vector<std::string> labels;  // 'Labels': one per electrode
+};
+
+Options read_options(int nrhs, const mxArray* prhs[], long nElectrodes) {
+  Options options;
   if ((nrhs - 8) % 2 != 0) {
     eegscan::fail(kName, ErrorKind::badOption, "options come in Name, Value pairs");
   }
@@ -60,25 +68,38 @@ ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
       eegscan::fail(kName, ErrorKind::badOption, "an option name must be text");
     }
     const std::string name = lower(eegscan::char_array_text(prhs[a]));
+    if (name == "unit") {
+      options.unit = eegscan::unit_option(kName, prhs[a + 1]);
+      continue;
+    }
+    if (name == "labels") {
+      options.labels = eegscan::labels_argument(kName, prhs[a + 1], "'Labels'", nElectrodes, false);
+      const std::string twice = repeated_label(options.labels);
+      if (!twice.empty()) {
+        eegscan::fail(kName, ErrorKind::badInput,
+                      "'Labels' holds '" + twice + "' twice: each electrode needs its own");
+      }
+      continue;
+    }
     if (name != "electrodevalue") {
       eegscan::fail(kName, ErrorKind::badOption,
                     "unknown option '" + eegscan::char_array_text(prhs[a]) +
-                        "' (the option is 'ElectrodeValue')");
+                        "' (options: 'ElectrodeValue', 'Unit', 'Labels')");
     }
     const std::string choice =
         mxIsChar(prhs[a + 1]) ? lower(eegscan::char_array_text(prhs[a + 1])) : std::string();
     if (choice == "linear") {
-      value = ElectrodeValue::linear;
+      options.value = ElectrodeValue::linear;
     } else if (choice == "quadratic") {
-      value = ElectrodeValue::quadratic;
+      options.value = ElectrodeValue::quadratic;
     } else if (choice == "triangle") {
-      value = ElectrodeValue::triangle;
+      options.value = ElectrodeValue::triangle;
     } else {
       eegscan::fail(kName, ErrorKind::badOption,
                     "'ElectrodeValue' must be 'quadratic', 'linear' or 'triangle'");
     }
   }
-  return value;
+  return options;
 }
 
 mxArray* column_of(const std::vector<double>& values) {
@@ -116,9 +137,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                      static_cast<int>(triangles[s].size() / 3)};
     }
     const MatrixView electrodes = read_electrodes(prhs[7]);
-    const ElectrodeValue value = read_options(nrhs, prhs);
+    const Options options = read_options(nrhs, prhs, electrodes.rows);
 
-    const BemHead head = bem_head(profile, surfaces, electrodes, value);
+    const BemHead head = bem_head(profile, surfaces, electrodes, options.value);
 
     const std::size_t nE = static_cast<std::size_t>(electrodes.rows);
     const std::size_t N = head.CoG.size() / 3;
@@ -126,8 +147,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const char* fields[] = {"kind",         "profile",           "conductivities",
                             "electrodes",   "electrodeTriangle", "electrodeShift",
                             "electrodeRows", "B3",               "CoG",
-                            "triangleCounts", "vertices",        "faces"};
-    mxArray* result = mxCreateStructMatrix(1, 1, 12, fields);
+                            "triangleCounts", "vertices",        "faces",
+                            "unit",           "labels"};
+    mxArray* result = mxCreateStructMatrix(1, 1, 14, fields);
     mxSetField(result, 0, "kind", mxCreateString("bem"));
     // The profile as given: a name, or the vector [brain skull scalp].
     mxSetField(result, 0, "profile",
@@ -157,6 +179,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     }
     mxSetField(result, 0, "vertices", vertexCell);
     mxSetField(result, 0, "faces", faceCell);
+    mxSetField(result, 0, "unit", mxCreateString(options.unit.c_str()));
+    mxSetField(result, 0, "labels", eegscan::labels_array(options.labels));
     plhs[0] = result;
   });
 }

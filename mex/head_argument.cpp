@@ -4,7 +4,9 @@
 #include <string>
 
 #include "bem/conductivity_profile.h"
+#include "head/length_unit.h"
 #include "mex/gateway.h"
+#include "mex/labels_argument.h"
 #include "shell/shell_profile.h"
 
 namespace eegscan {
@@ -212,6 +214,7 @@ HeadModel read_head(const char* function, const mxArray* head) {
   } else {
     read_bem(function, head, model.bem);
   }
+  model.leadFieldScale = length_unit_lead_field_scale(head_unit(function, head));
   return model;
 }
 

@@ -11,6 +11,9 @@
 //   triangleCounts (1 x 3 positive integers summing to N, the last K),
 //   profile ('quillet', 'norveth', or 1 x 3 [brain skull scalp] with
 //   conductivities 1 x 4 [0 scalp skull brain], read in place).
+// Both: unit ('m', 'cm', 'mm' or ''; a head without the field: ''), which
+// sets the model's leadFieldScale; labels are read by head_labels
+// (labels_argument.h).
 #pragma once
 
 #include <vector>

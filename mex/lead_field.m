@@ -32,15 +32,23 @@
 %                  Use the reference of the data the lead field will explain.
 %
 %   L  nE x (3 * nPoints): columns 3*(p-1)+1 .. 3*p are point p with the
-%      dipole along x, y, z. Units: potential per unit dipole moment
-%      (conductivities in S/m), scaled as 1 / length^2 in the unit of the
-%      head. With a sphere head of 'Centre' [0 0 0], 'Reference' 'none' and
-%      electrodes already on the sphere, L equals pemrick(grid, electrodes).
+%      dipole along x, y, z. Units: with head.unit 'm', 'cm' or 'mm' (the
+%      'Unit' of sphere_head or bem_head) V per A.m whatever the length unit
+%      (conductivities in S/m; a dipole's potential falls as 1 / length^2,
+%      so the series of an mm head is multiplied by 1e6 and of a cm head by
+%      1e4), and moments fitted to data in V come out in A.m. With head.unit
+%      '' (unknown; a head made without 'Unit') the numbers are those of
+%      lengths in metres: V per A.m only if the head is in metres, else
+%      1e-6 of it for mm (moments then 1e6 times too large, in uA.m).
+%      With a sphere head of 'Centre' [0 0 0], 'Reference' 'none', unit ''
+%      or 'm' and electrodes already on the sphere, L equals
+%      pemrick(grid, electrodes) to the bit.
 %
 %   @error inputCount@ fewer than two inputs
 %   @error outputCount@ more than one output
 %   @error badInput@ head not a sphere_head/bem_head struct (missing
-%   @+@ field, wrong class or value, electrodes off the
+%   @+@ field, wrong class or value, a unit other than 'm', 'cm', 'mm'
+%   @+@ or '', electrodes off the
 %   @+@ sphere), grid not a real double array or holding
 %   @+@ NaN/Inf, a grid point on or outside a sphere head, a point
 %   @+@ not inside the innermost shell of a sphere whose profile is not
@@ -61,9 +69,9 @@
 %   Example:
 %     cap = 90 * [sind(50) 0 cosd(50); 0 sind(50) cosd(50); ...
 %                 -sind(50) 0 cosd(50); 0 -sind(50) cosd(50); 0 0 1];
-%     head = sphere_head(cap);
-%     grid = source_grid(head, 15);
-%     L = lead_field(head, grid);               % average reference
+%     head = sphere_head(cap, 'Unit', 'mm');
+%     grid = source_grid(head, 15);             % 15 mm apart
+%     L = lead_field(head, grid);               % V per A.m, average reference
 %     max(abs(sum(L, 1)))                       % 0 up to rounding
 %
 %   See also SPHERE_HEAD, SOURCE_GRID, WRITE_LEAD_FIELD_STORE, PEMRICK.

@@ -25,7 +25,7 @@
 %                0.6-0.85 or 2.2-3 times the truth (see sphere_head,
 %                docs/heads.md).
 %     grid     nPoints x 3 source points, one per row, in the unit and frame
-%              of the head (a 3 x nPoints array is refused).
+%              of the head (head.unit; a 3 x nPoints array is refused).
 %     data     nElectrodes x nSamples recorded potentials, one row per
 %              electrode, in any unit and any reference (a transposed array is
 %              refused with the expected shape). Any finite scale gives the
@@ -76,6 +76,23 @@
 %                        nearby position of largest V1 (info.refined...);
 %                        false, or a matrix or store source: no refinement
 %                        (true is then refused). See refine_peaks.
+%     'Channels'         with a head made with 'Labels': the label of each
+%                        data row (a cell, one per row, in the data's order).
+%                        Rows are matched to the head's electrodes by label
+%                        (case ignored), in any order; rows whose label is no
+%                        electrode of the head (EOG, ECG, triggers) are left
+%                        out; an electrode without a row is an error naming
+%                        it (exclude it to scan without it). Default: the
+%                        data's rows are the head's electrodes in order.
+%     'Exclude'          with a labelled head: the labels of bad channels (a
+%                        cell, or one label as text), dropped from the head
+%                        and the data alike; each must name an electrode or a
+%                        data row. Default {}.
+%     With 'Channels' or 'Exclude' the scan uses the electrodes kept, in the
+%     head's order: 'Reference' 'average' is the average over them, a
+%     'Reference' number is a row of the data as given (it must be kept),
+%     and 'NoiseCovariance' is over the data's rows as given (nRows x nRows;
+%     the kept rows and columns are used).
 %
 %   Outputs:
 %     V1    nPoints x 1: 1 / (smallest eigenvalue of the lead field's left
@@ -114,6 +131,10 @@
 %                            compartment stays at its grid point, NaN here
 %                            and in its orientation. The position
 %                            uncertainty of sources comes with rap_music.
+%           unit             the length unit of the grid: head.unit of a
+%                            head source ('m', 'cm', 'mm' or '' when the head
+%                            does not say), '' for a lead-field matrix or a
+%                            store
 %
 %   With 'Reference' 'none', 'Demean' false, no 'NoiseCovariance' and
 %   'Epsilon' given, V1 and V2 are those of tressin (lead fields of pemrick)
@@ -131,15 +152,19 @@
 %   @+@ same); a lead-field matrix of zeros or a lead field zero at every
 %   @+@ point; a grid point outside a sphere head; a noise covariance that
 %   @+@ is not symmetric positive semidefinite or leaves fewer than 3
-%   @+@ dimensions
+%   @+@ dimensions; 'Channels' or 'Exclude' not a cell of text; an
+%   @+@ electrode of the head without a data row (the message names the
+%   @+@ missing); a label on two data rows; an 'Exclude' label that is
+%   @+@ neither an electrode nor a row; fewer than 4 electrodes kept
 %   @error badOption@ an unknown option or one without a value; a
 %   @+@ 'Reference' other than 'average', 'none' or a number; both
 %   @+@ 'SignalDimension' and 'Epsilon'; 'Epsilon' >= 1; a signal dimension
 %   @+@ (given or reached by 'Epsilon') that leaves no noise vector;
 %   @+@ 'Demean' not true or false; 'Refine' not true or false, or true
-%   @+@ with a matrix or store source
+%   @+@ with a matrix or store source; 'Channels' or 'Exclude' with a
+%   @+@ source that is not a head with labels
 %   @error badIndex@ a reference electrode that is not a whole number in
-%   @+@ 1 .. nE
+%   @+@ 1 .. nE, or a reference row that 'Channels' or 'Exclude' drop
 %   @error file@ the store named as the source
 %   @error store@ a store that does not hold exactly one record of the
 %   @+@ data's electrode count per grid point

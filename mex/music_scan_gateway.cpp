@@ -5,6 +5,7 @@
 // first peaks refined between the grid points. Prints nothing.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "common/interrupt.h"
@@ -32,11 +33,11 @@ double caller_eigenvalue(double lambda, const WorkingData& data, const WorkingSp
 
 mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* orientation,
                      const std::vector<long>& peaks, const eegscan::RefinedPeakArrays& refined,
-                     const WorkingData& data, const WorkingSpace& space) {
+                     const WorkingData& data, const WorkingSpace& space, const std::string& unit) {
   const char* fields[] = {"signalDimension",  "eigenvalues",         "shares",   "orientation",
                           "peaks",            "refinedPositions",    "refinedOrientations",
-                          "refinedV1"};
-  mxArray* info = mxCreateStructMatrix(1, 1, 8, fields);
+                          "refinedV1",        "unit"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 9, fields);
   mxSetField(info, 0, "signalDimension", mxCreateDoubleScalar(subspace.signalDim));
   std::vector<double> eigenvalues(dimension), shares(dimension);
   const std::vector<double>& lambda = subspace.lambda;
@@ -55,6 +56,7 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
   mxSetField(info, 0, "refinedPositions", refined.positions);
   mxSetField(info, 0, "refinedOrientations", refined.orientations);
   mxSetField(info, 0, "refinedV1", refined.V1);
+  mxSetField(info, 0, "unit", mxCreateString(unit.c_str()));
   return info;
 }
 
@@ -101,7 +103,8 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     }
     const eegscan::RefinedPeakArrays refined =
         eegscan::refined_peak_arrays(kFunction, prhs[0], arguments, subspace, rows);
-    plhs[2] = info_struct(subspace, dimension, orientation, peaks, refined, data, arguments.space);
+    plhs[2] = info_struct(subspace, dimension, orientation, peaks, refined, data, arguments.space,
+                          arguments.unit);
   }
   plhs[0] = V1;
   if (nlhs >= 2) plhs[1] = V2;

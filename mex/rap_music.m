@@ -23,8 +23,10 @@
 %   docs/heads.md).
 %
 %   Options: 'Reference' ('average' default, 'none', electrode number),
-%   'NoiseCovariance' (nElectrodes x nElectrodes) and 'SignalDimension' /
-%   'Epsilon' as for music_scan, except that the default signal dimension is
+%   'NoiseCovariance' (nElectrodes x nElectrodes), 'SignalDimension' /
+%   'Epsilon', and 'Channels' and 'Exclude' (data rows matched to a labelled
+%   head's electrodes by label, non-EEG rows and bad channels left out) as
+%   for music_scan, except that the default signal dimension is
 %   nSources (it must be at least nSources), 'Demean' (true by default: each
 %   electrode's mean over the samples is removed before the subspace and the
 %   fit, and the moments fit the centred data; false keeps the data as
@@ -49,6 +51,17 @@
 %   Data of any finite scale give the same dipoles (moments in the data's
 %   unit). A grid point whose lead field is zero has correlation 0.
 %
+%   Units. Positions are in the head's length unit (head.unit, given to
+%   sphere_head or bem_head as 'Unit'; the grid's unit), positionCovariance
+%   in that unit squared. Moments are in A.m whatever the length unit when
+%   the head's unit is known ('m', 'cm', 'mm') and the data are in V: the
+%   same study in m and in mm gives the same moments and positions 1000
+%   times apart. With unit '' (unknown) the lead fields are those of
+%   lengths in metres, so the moments are in A.m only if the head is in
+%   metres (an mm head without 'Unit' gives them 1e6 times too large, in
+%   uA.m). With a lead-field matrix or a store, moments are in the data's
+%   unit over the lead field's.
+%
 %   Output: dipoles, a 1 x nSources struct array in the order found, fields
 %     position           1 x 3, the refined position, or the grid point
 %                        without refinement (grid's unit and frame)
@@ -58,11 +71,15 @@
 %                        positive (the moment carries the sign)
 %     correlation        the subspace correlation (0..1) when it was found
 %     leadField          nElectrodes x 1 lead field of that orientation, with
-%                        the reference applied (the source's unit)
+%                        the reference applied (the source's unit; V per
+%                        A.m for a head of known unit), one row per
+%                        electrode used (with 'Channels' or 'Exclude': the
+%                        kept ones, in the head's order)
 %     moment             1 x nSamples time course: all dipoles fitted jointly
 %                        by least squares to the referenced data (generalised
 %                        least squares with 'NoiseCovariance'); in A.m when
-%                        the data are in V and the lead field in V/(A.m)
+%                        the data are in V and the lead field in V/(A.m):
+%                        a head of known unit (see Units above)
 %     explainedVariance  1 - |Y - A M|^2 / |Y|^2 of the referenced data Y by
 %                        all dipoles found (the same in every element)
 %     positionCovariance 3 x 3 covariance of position (the grid's unit
@@ -106,8 +123,13 @@
 %   @+@ data constant over time (with 'Demean'); no signal left after the
 %   @+@ reference; a lead-field matrix of zeros or a lead field zero at every
 %   @+@ point; a grid point outside a sphere head; a noise covariance that is
-%   @+@ not symmetric positive semidefinite
-%   @error badOption@ an unknown option or one without a value; 'Method'
+%   @+@ not symmetric positive semidefinite; 'Channels' or 'Exclude' not a
+%   @+@ cell of text; an electrode of the head without a data row (the
+%   @+@ message names the missing); a label on two data rows; an 'Exclude'
+%   @+@ label that is neither an electrode nor a row; fewer than 4
+%   @+@ electrodes kept
+%   @error badOption@ 'Channels' or 'Exclude' with a source that is not a
+%   @+@ head with labels; an unknown option or one without a value; 'Method'
 %   @+@ not 'rap' or 'trap'; 'Refine' not true or false, or true for a
 %   @+@ source that is not a head; 'Bootstrap' not 0 or a whole number from
 %   @+@ 2 to 1e6, or given without refinement; a 'Reference' other than
@@ -115,7 +137,7 @@
 %   @+@ 'Epsilon' >= 1; a signal dimension below nSources or leaving no
 %   @+@ noise vector; 'Demean' not true or false
 %   @error badIndex@ a reference electrode that is not a whole number in
-%   @+@ 1 .. nE
+%   @+@ 1 .. nE, or a reference row that 'Channels' or 'Exclude' drop
 %   @error file@ the store named as the source
 %   @error store@ a store that does not hold exactly one record of the
 %   @+@ data's electrode count per grid point

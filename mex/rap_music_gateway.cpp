@@ -43,12 +43,13 @@ mxArray* square_array(const double* values) {
 }
 
 mxArray* dipole_structs(const RapResult& result, const std::vector<double>& covariances,
-                        const MatrixView& grid, long nElectrodes, long nSamples) {
+                        const MatrixView& grid, long nElectrodes, long nSamples,
+                        const std::string& unit) {
   const char* fields[] = {"position",  "gridIndex", "orientation",       "correlation",
                           "leadField", "moment",    "explainedVariance", "positionCovariance",
-                          "position95"};
+                          "position95", "unit"};
   const long n = static_cast<long>(result.dipoles.size());
-  mxArray* dipoles = mxCreateStructMatrix(1, n, 9, fields);
+  mxArray* dipoles = mxCreateStructMatrix(1, n, 10, fields);
   for (long j = 0; j < n; ++j) {
     const RapDipole& dipole = result.dipoles[j];
     const double position[3] = {
@@ -68,6 +69,7 @@ mxArray* dipole_structs(const RapResult& result, const std::vector<double>& cova
     ellipsoid_semi_axes(&covariances[9 * j], axes);
     mxSetField(dipoles, j, "positionCovariance", square_array(&covariances[9 * j]));
     mxSetField(dipoles, j, "position95", square_array(axes));
+    mxSetField(dipoles, j, "unit", mxCreateString(unit.c_str()));
   }
   return dipoles;
 }
@@ -136,7 +138,7 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                                       arguments.grid);
   }
   plhs[0] = dipole_structs(result, covariances, arguments.grid, arguments.nElectrodes,
-                           arguments.data.columns);
+                           arguments.data.columns, arguments.unit);
 }
 
 }  // namespace

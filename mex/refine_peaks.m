@@ -26,8 +26,8 @@
 %              of music_scan or the index output of grid_peaks.
 %
 %   Options: 'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon'
-%   (default 0.999) and 'Demean' (default true), as for music_scan: give
-%   the options of the scan whose peaks these are.
+%   (default 0.999), 'Demean' (default true), 'Channels' and 'Exclude', as
+%   for music_scan: give the options of the scan whose peaks these are.
 %
 %   Outputs (one row per entry of rows, in the same order):
 %     positions     numel(rows) x 3, in the unit and frame of the grid

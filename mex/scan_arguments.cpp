@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "head/electrode_subset.h"
+#include "head/match_channels.h"
 #include "mex/head_argument.h"
+#include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
 #include "scan/head_lead_field_source.h"
@@ -49,18 +52,33 @@ void read_grid(const char* function, const mxArray* grid, ScanArguments& argumen
   if (arguments.grid.rows == 0) fail(function, ErrorKind::badShape, "the grid holds no point");
 }
 
-void read_data(const char* function, const mxArray* data, long nElectrodes,
+// rowsAreChannels: the rows are those 'Channels' labels, not the source's
+// electrodes (only the message differs).
+void read_data(const char* function, const mxArray* data, long nElectrodes, bool rowsAreChannels,
                ScanArguments& arguments) {
   require_real_double(function, data, "the data");
   const long rows = static_cast<long>(mxGetM(data)), columns = static_cast<long>(mxGetN(data));
   if (mxGetNumberOfDimensions(data) != 2 || rows != nElectrodes || columns == 0) {
     fail(function, ErrorKind::badShape,
-         "the data must be nElectrodes x nSamples (" + std::to_string(nElectrodes) +
-             " rows, one per electrode, one column per sample); they are " + size_text(data) +
+         std::string(rowsAreChannels ? "the data must be nChannels x nSamples ("
+                                     : "the data must be nElectrodes x nSamples (") +
+             std::to_string(nElectrodes) +
+             (rowsAreChannels ? " rows, one per label of 'Channels'" : " rows, one per electrode") +
+             ", one column per sample); they are " + size_text(data) +
              (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
   if (!all_finite(data)) fail(function, ErrorKind::badInput, "the data hold NaN or Inf");
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
+}
+
+// The value of option `name` (lowercase) among the pairs from prhs[first],
+// or nullptr; malformed pairs are left to read_options to report.
+const mxArray* find_option(int nrhs, const mxArray* prhs[], int first, const char* name) {
+  for (int k = first; k + 1 < nrhs; k += 2) {
+    if (prhs[k] == nullptr || !mxIsChar(prhs[k]) || mxGetM(prhs[k]) != 1) continue;
+    if (lower(char_array_text(prhs[k])) == name) return prhs[k + 1];
+  }
+  return nullptr;
 }
 
 void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
@@ -68,12 +86,15 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
   bool dimensionGiven = false;
   const char* known =
       methodOption
-          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Method', "
-            "'Refine', 'Bootstrap'"
-          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', 'Refine'";
+          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
+            "'Channels', 'Exclude', 'Method', 'Refine', 'Bootstrap'"
+          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
+            "'Channels', 'Exclude', 'Refine'";
   read_name_value_options(function, nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
-    if (name == "reference") {
+    if (name == "channels" || name == "exclude") {
+      return true;  // read by select_channels
+    } else if (name == "reference") {
       arguments.reference = reference_option(function, value, arguments.nElectrodes);
     } else if (name == "noisecovariance") {
       const long n = arguments.nElectrodes;
@@ -138,6 +159,34 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
   }
 }
 
+// 'Channels' and 'Exclude': the head, data, noise covariance and reference
+// of the electrodes kept, in the head's order.
+void select_channels(const char* function, const mxArray* exclude,
+                     const std::vector<std::string>& labels,
+                     const std::vector<std::string>& rowLabels, ScanArguments& arguments) {
+  const std::vector<std::string> excluded =
+      exclude == nullptr ? std::vector<std::string>()
+                         : labels_argument(function, exclude, "'Exclude'", -1, true);
+  const ChannelMatch match = match_channels(labels, rowLabels, excluded);
+  arguments.head = electrode_subset(arguments.head, match.electrodes, arguments.headRows);
+  arguments.data = electrode_rows(arguments.data, match.rows, arguments.dataRows);
+  if (arguments.noiseCovariance.data != nullptr) {
+    arguments.noiseCovariance =
+        electrode_rows(arguments.noiseCovariance, match.rows, arguments.noiseRows, true);
+  }
+  if (arguments.reference.kind == ReferenceKind::electrode) {
+    const long row = arguments.reference.electrode;
+    const auto kept = std::find(match.rows.begin(), match.rows.end(), row);
+    if (kept == match.rows.end()) {
+      fail(function, ErrorKind::badIndex,
+           "the reference row " + std::to_string(row + 1) + " ('" + rowLabels[row] +
+               "') is not an electrode kept by 'Channels' and 'Exclude'");
+    }
+    arguments.reference.electrode = static_cast<long>(kept - match.rows.begin());
+  }
+  arguments.nElectrodes = static_cast<long>(match.electrodes.size());
+}
+
 }  // namespace
 
 void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
@@ -155,6 +204,7 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   } else if (mxIsStruct(source)) {
     arguments.head = read_head(function, source);
     arguments.nElectrodes = arguments.head.electrode_count();
+    arguments.unit = head_unit(function, source);
   } else {
     require_real_double(function, source, "the lead-field matrix");
     const long rows = static_cast<long>(mxGetM(source)), columns = static_cast<long>(mxGetN(source));
@@ -173,12 +223,43 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
     }
     arguments.nElectrodes = rows;
   }
-  if (arguments.nElectrodes < 4) {
+  // 'Channels' and 'Exclude' say which rows the data hold: read first.
+  const mxArray* channels = find_option(nrhs, prhs, firstOption, "channels");
+  const mxArray* exclude = find_option(nrhs, prhs, firstOption, "exclude");
+  const bool select = channels != nullptr || exclude != nullptr;
+  std::vector<std::string> labels, rowLabels;
+  if (select) {
+    if (!mxIsStruct(source)) {
+      fail(function, ErrorKind::badOption,
+           "'Channels' and 'Exclude' need a head struct with labels as the source (sphere_head "
+           "or bem_head with 'Labels'): a lead-field matrix or a store has no labels");
+    }
+    labels = head_labels(function, source, arguments.nElectrodes);
+    if (labels.empty()) {
+      fail(function, ErrorKind::badOption,
+           "'Channels' and 'Exclude' need head.labels: make the head with sphere_head or "
+           "bem_head and 'Labels'");
+    }
+    rowLabels = channels == nullptr
+                    ? labels
+                    : labels_argument(function, channels, "'Channels'", -1, false);
+  } else if (arguments.nElectrodes < 4) {
     fail(function, ErrorKind::badInput,
          "at least 4 electrodes are needed; the source has " + std::to_string(arguments.nElectrodes));
   }
-  read_data(function, prhs[2], arguments.nElectrodes, arguments);
+  // With 'Channels', a 'Reference' row and 'NoiseCovariance' count the
+  // data's rows as given, until select_channels keeps the electrodes' own.
+  if (select) arguments.nElectrodes = static_cast<long>(rowLabels.size());
+  read_data(function, prhs[2], arguments.nElectrodes, channels != nullptr, arguments);
   read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
+  if (select) {
+    select_channels(function, exclude, labels, rowLabels, arguments);
+    if (arguments.nElectrodes < 4) {
+      fail(function, ErrorKind::badInput,
+           "at least 4 electrodes are needed; 'Channels' and 'Exclude' keep " +
+               std::to_string(arguments.nElectrodes));
+    }
+  }
 
   arguments.space =
       working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);

@@ -1,5 +1,6 @@
-// grid = source_grid(head, spacing, Name, Value...): the points of a cubic
-// lattice inside the head's innermost compartment, one per row.
+// [grid, info] = source_grid(head, spacing, Name, Value...): the points of a
+// cubic lattice inside the head's innermost compartment, one per row, and
+// the lattice's spacing, margin and length unit.
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "head/surface_source_grid.h"
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
+#include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 
 namespace {
@@ -17,10 +19,13 @@ const char* const kFunction = "source_grid";
 void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
     eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "usage: grid = source_grid(head, spacing, Name, Value...)");
+                  "usage: [grid, info] = source_grid(head, spacing, Name, Value...)");
   }
-  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "source_grid makes one output");
+  if (nlhs > 2) {
+    eegscan::fail(kFunction, ErrorKind::outputCount, "source_grid makes two outputs: grid, info");
+  }
   const HeadKind kind = eegscan::read_head_kind(kFunction, prhs[0]);
+  const std::string unit = eegscan::head_unit(kFunction, prhs[0]);
   if (!eegscan::is_real_double(prhs[1]) || mxGetNumberOfElements(prhs[1]) != 1) {
     eegscan::fail(kFunction, ErrorKind::badInput, "spacing must be a real double scalar");
   }
@@ -48,6 +53,12 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::size_t nPoints = points.size() / 3;
   plhs[0] = mxCreateUninitNumericMatrix(nPoints, 3, mxDOUBLE_CLASS, mxREAL);
   if (nPoints > 0) std::memcpy(mxGetPr(plhs[0]), points.data(), points.size() * sizeof(double));
+  if (nlhs < 2) return;
+  const char* fields[] = {"spacing", "margin", "unit"};
+  plhs[1] = mxCreateStructMatrix(1, 1, 3, fields);
+  mxSetField(plhs[1], 0, "spacing", mxCreateDoubleScalar(spacing));
+  mxSetField(plhs[1], 0, "margin", mxCreateDoubleScalar(margin));
+  mxSetField(plhs[1], 0, "unit", mxCreateString(unit.c_str()));
 }
 
 }  // namespace

@@ -26,6 +26,18 @@
 %     'Conductivities'  1 x nShells conductivity of each shell in S/m, from
 %               the inside out, all > 0. Default [0.2 0.0131 0.2]. Either
 %               option alone keeps the other's default (three shells).
+%     'Unit'    the length unit of electrodes: 'm', 'cm', 'mm', or ''
+%               (default: unknown), e.g. the third output of
+%               read_electrodes. Kept as head.unit: grids, lead fields and
+%               dipoles are in that unit, and with a known unit lead_field
+%               gives V per A.m and rap_music's moments come out in A.m
+%               (with '' the numbers are those of lengths in metres).
+%     'Labels'  nE x 1 (or 1 x nE) cell of the electrodes' labels, one per
+%               row of electrodes, each its own (case ignored), e.g. the
+%               second output of read_electrodes. Kept as head.labels:
+%               music_scan and rap_music then match the data's rows to the
+%               electrodes by label ('Channels') and drop bad channels
+%               ('Exclude'). Default {} (none).
 %
 %   Conductivities. The skull is the largest single source of forward error
 %   in EEG, and studies disagree on it: skull-to-brain ratios from 1/80 to
@@ -61,6 +73,8 @@
 %     shellRadii      1 x nShells outer radii of the shells ('Radii' * R; by
 %                     default [0.8 0.9 1] * R: brain, skull, scalp)
 %     conductivities  1 x nShells S/m from the inside out
+%     unit            'Unit': 'm', 'cm', 'mm' or ''
+%     labels          'Labels' as an nE x 1 cell ({} without them)
 %
 %   @error inputCount@ no input
 %   @error outputCount@ more than one output
@@ -70,8 +84,11 @@
 %   @+@ one plane when the centre is fitted, an electrode at
 %   @+@ the centre, a bad 'Centre' or 'Radius', 'Radii' not
 %   @+@ increasing to 1, a conductivity not > 0, 'Radii' and
-%   @+@ 'Conductivities' of different lengths
-%   @error badOption@ an unknown option name or an option without a value
+%   @+@ 'Conductivities' of different lengths, 'Labels' not a
+%   @+@ cell of text or holding a label twice
+%   @error badShape@ 'Labels' not one label per electrode
+%   @error badOption@ an unknown option name or an option without a value,
+%   @+@ a 'Unit' other than 'm', 'cm', 'mm' or ''
 %   @error outOfMemory@
 %
 %   Example:
@@ -82,5 +99,8 @@
 %     four = sphere_head(cap, 'Radii', [0.85 0.87 0.93 1], ...
 %                        'Conductivities', [0.33 1.79 0.0066 0.33]);
 %     four.shellRadii                         % [76.5 78.3 83.7 90]
+%     labelled = sphere_head(cap, 'Unit', 'mm', 'Labels', ...
+%                            arrayfun(@(k) sprintf('E%d', k), 1:32, 'UniformOutput', false));
+%     labelled.unit                           % 'mm'
 %
 %   See also SOURCE_GRID, LEAD_FIELD, PEMRICK.

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "head/fit_sphere.h"
+#include "head/match_channels.h"
 #include "head/project_onto_sphere.h"
 #include "mex/gateway.h"
+#include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
 #include "shell/shell_profile.h"
@@ -45,9 +47,24 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SphereFitOptions options;
   ShellProfile profile = pemrick_profile();
   bool radiiGiven = false, conductivitiesGiven = false;
+  std::string unit;
+  std::vector<std::string> labels;
   eegscan::read_name_value_options(
-      kFunction, nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities'",
+      kFunction, nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities', 'Unit', 'Labels'",
       [&](const std::string& name, const mxArray* value) {
+        if (name == "unit") {
+          unit = eegscan::unit_option(kFunction, value);
+          return true;
+        }
+        if (name == "labels") {
+          labels = eegscan::labels_argument(kFunction, value, "'Labels'", electrodes.rows, false);
+          const std::string twice = repeated_label(labels);
+          if (!twice.empty()) {
+            eegscan::fail(kFunction, ErrorKind::badInput,
+                          "'Labels' holds '" + twice + "' twice: each electrode needs its own");
+          }
+          return true;
+        }
         if (name == "radii") {
           profile.fractions = vector_option("Radii", value);
           radiiGiven = true;
@@ -89,9 +106,9 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   project_onto_sphere(electrodes, fit.centre, fit.radius,
                       matrix_view(mxGetPr(projected), electrodes.rows, 3));
 
-  const char* fields[] = {"kind", "centre", "radius", "electrodes", "fitError", "shellRadii",
-                          "conductivities"};
-  mxArray* head = mxCreateStructMatrix(1, 1, 7, fields);
+  const char* fields[] = {"kind",       "centre",         "radius", "electrodes", "fitError",
+                          "shellRadii", "conductivities", "unit",   "labels"};
+  mxArray* head = mxCreateStructMatrix(1, 1, 9, fields);
   const double centre[3] = {fit.centre.x, fit.centre.y, fit.centre.z};
   // The shells as absolute radii, the last exactly the radius; pemrick's
   // profile comes back from these products (head_argument.cpp).
@@ -105,6 +122,8 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mxSetField(head, 0, "fitError", mxCreateDoubleScalar(fit.fitError));
   mxSetField(head, 0, "shellRadii", row_vector(shellRadii.data(), nShells));
   mxSetField(head, 0, "conductivities", row_vector(profile.conductivities.data(), nShells));
+  mxSetField(head, 0, "unit", mxCreateString(unit.c_str()));
+  mxSetField(head, 0, "labels", eegscan::labels_array(labels));
   plhs[0] = head;
 }
 

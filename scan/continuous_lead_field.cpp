@@ -65,6 +65,10 @@ void ContinuousLeadField::bem_lead_field(const double* x, const MutableMatrixVie
       for (long i = 0; i < nE; ++i) column[i] += row[i] * p;
     }
     for (long i = 0; i < nE; ++i) column[i] *= scale;
+    // A head in cm or mm: to V per A.m, as head_lead_field gives it.
+    if (head_.leadFieldScale != 1.0) {
+      for (long i = 0; i < nE; ++i) column[i] *= head_.leadFieldScale;
+    }
   }
 }
 

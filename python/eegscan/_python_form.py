@@ -3,7 +3,8 @@
 
 Octave's name-value options are keyword arguments in snake_case
 (reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, refine=,
-bootstrap=, centre=, radius=, radii=, conductivities=, margin=); an option
+bootstrap=, centre=, radius=, radii=, conductivities=, margin=, unit=,
+labels=, channels=, exclude=); an option
 left at None is not passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
@@ -29,6 +30,10 @@ _OPTION_NAMES = {
     "radii": "Radii",
     "conductivities": "Conductivities",
     "margin": "Margin",
+    "unit": "Unit",
+    "labels": "Labels",
+    "channels": "Channels",
+    "exclude": "Exclude",
 }
 
 # Fields that stay matrices even when one of their dimensions is 1.
@@ -49,6 +54,8 @@ def name_value(options):
                 name, ", ".join(sorted(set(_OPTION_NAMES) - {"center"}))))
         if name == "reference" and not isinstance(value, str):
             value = reference_number(value)
+        if name in ("labels", "channels", "exclude"):
+            value = label_cell(name, value)
         pairs += [_OPTION_NAMES[name], value]
     return pairs
 
@@ -58,6 +65,19 @@ def reference_number(electrode):
     if isinstance(electrode, (bool, np.bool_)) or not isinstance(electrode, (int, np.integer)):
         raise TypeError("reference must be 'average', 'none' or a 0-based electrode number")
     return float(electrode) + 1.0
+
+
+def label_cell(name, labels):
+    """Labels (an iterable of str, or one str for exclude=) as a cell row."""
+    if isinstance(labels, str):
+        if name != "exclude":
+            raise TypeError("{} must be a list of labels (str), one per {}".format(
+                name, "data row" if name == "channels" else "electrode"))
+        labels = [labels]
+    labels = list(labels)
+    if not all(isinstance(label, str) for label in labels):
+        raise TypeError("{} must hold labels as str".format(name))
+    return Cell(labels)
 
 
 def vector(value):

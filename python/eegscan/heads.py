@@ -15,7 +15,8 @@ from ._host import call
 from ._python_form import host_head, name_value, python_struct
 
 
-def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivities=None):
+def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivities=None,
+                unit=None, labels=None):
     """A sphere of concentric shells fitted to an electrode cap (nE, 3).
 
     centre: (3,) to use instead of fitting one; radius: likewise.
@@ -24,42 +25,58 @@ def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivit
     [0.8, 0.9, 1]); conductivities: S/m of each shell from the inside out,
     all > 0 (default [0.2, 0.0131, 0.2]). The skull's conductivity matters:
     see Octave's ``help sphere_head`` for the values in use and what a wrong
-    one costs. Returns a Struct: kind 'sphere', centre (3,), radius,
+    one costs. unit: the length unit of the electrodes, 'm', 'cm', 'mm'
+    or '' (default: unknown), e.g. read_electrodes' third output; with a
+    known unit the lead fields are in V per A.m and rap_music's moments in
+    A.m. labels: one str per electrode (e.g. read_electrodes' labels), for
+    music_scan's and rap_music's channels= and exclude=.
+    Returns a Struct: kind 'sphere', centre (3,), radius,
     electrodes (nE, 3) projected onto the sphere, fitError, shellRadii
-    (nShells,) absolute, conductivities (nShells,).
+    (nShells,) absolute, conductivities (nShells,), unit (str) and labels
+    (list of str, [] without labels=).
     """
     vectors = {name: None if value is None else np.atleast_1d(np.asarray(value, dtype=np.float64))
                for name, value in (("radii", radii), ("conductivities", conductivities))}
     head, = call("sphere_head", 1, electrodes,
-                 *name_value({"centre": centre, "radius": radius, **vectors}))
+                 *name_value({"centre": centre, "radius": radius, **vectors, "unit": unit,
+                              "labels": labels}))
     return python_struct(head)
 
 
-def bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes):
+def bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes, *, unit=None, labels=None):
     """A three-surface BEM head with the electrodes placed on its outer surface.
 
     profile: 'quillet' or 'norveth', or three conductivities
     [brain, skull, scalp] in S/m (any positive values); Vk (n, 3) vertices, Fk (m, 3) 0-based
     vertex numbers (counterclockwise from outside), outermost first;
-    electrodes (nE, 3). Returns a Struct with the fields of Octave's
-    bem_head (faces and electrodeTriangle 0-based).
+    electrodes (nE, 3); unit and labels as for sphere_head. Returns a
+    Struct with the fields of Octave's bem_head (faces and
+    electrodeTriangle 0-based).
     """
     faces = [np.asarray(F, dtype=np.float64) + 1.0 for F in (F1, F2, F3)]
     if not isinstance(profile, str):
         profile = np.asarray(profile, dtype=np.float64).reshape(1, -1)
-    head, = call("bem_head", 1, profile, V1, faces[0], V2, faces[1], V3, faces[2], electrodes)
+    head, = call("bem_head", 1, profile, V1, faces[0], V2, faces[1], V3, faces[2], electrodes,
+                 *name_value({"unit": unit, "labels": labels}))
     return python_struct(head)
 
 
-def source_grid(head, spacing, *, margin=None):
-    """Points (nPoints, 3) of a cubic lattice inside the innermost compartment."""
-    grid, = call("source_grid", 1, host_head(head), spacing, *name_value({"margin": margin}))
-    return grid
+def source_grid(head, spacing, *, margin=None, info=False):
+    """Points (nPoints, 3) of a cubic lattice inside the innermost compartment.
+
+    spacing and margin in the head's unit (head.unit). With info=True,
+    returns (grid, info): info a Struct of spacing, margin and unit.
+    """
+    grid, details = call("source_grid", 2, host_head(head), spacing,
+                         *name_value({"margin": margin}))
+    return (grid, python_struct(details)) if info else grid
 
 
 def lead_field(head, grid, *, reference=None):
     """The lead field (nE, 3*nPoints) of a head at the grid points (nPoints, 3).
 
+    In V per A.m when head.unit is known ('m', 'cm', 'mm'); with unit ''
+    the series' numbers for lengths taken as metres.
     reference: 'average' (the default), 'none', or a 0-based electrode.
     """
     L, = call("lead_field", 1, host_head(head), grid, *name_value({"reference": reference}))

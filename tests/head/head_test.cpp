@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/bench_workload.h"
 #include "common/error_kind.h"
 #include "head/fit_sphere.h"
 #include "head/head_lead_field.h"
+#include "head/match_channels.h"
 #include "head/reference.h"
 #include "head/sphere_source_grid.h"
 #include "shell/shell_lead_field.h"
@@ -162,6 +164,46 @@ TEST(HeadLeadField, SphereAtTheOriginIsTheShellSeries) {
                               matrix_view(moved.data(), 12, 3 * n));
             }),
             ErrorKind::badShape);
+}
+
+// Rows matched to electrodes by label: any order, any ASCII case, other
+// labels left out, excluded labels dropped; the kept electrodes in the
+// head's order.
+TEST(MatchChannels, ByLabelInTheHeadsOrder) {
+  const std::vector<std::string> head = {"Fz", "Cz", "Pz", "Oz"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows, excluded;
+    std::vector<long> electrodes, dataRows;
+  };
+  const Case cases[] = {
+      {"as the head", {"Fz", "Cz", "Pz", "Oz"}, {}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+      {"shuffled, case", {"oz", "FZ", "pz", "Cz"}, {}, {0, 1, 2, 3}, {1, 3, 2, 0}},
+      {"EOG row", {"Fz", "HEOG", "Cz", "Pz", "Oz"}, {}, {0, 1, 2, 3}, {0, 2, 3, 4}},
+      {"bad channel", {"Oz", "Pz", "Cz", "Fz", "EOG"}, {"cz"}, {0, 2, 3}, {3, 1, 0}},
+      {"bad row missing", {"Fz", "Pz", "Oz"}, {"Cz"}, {0, 2, 3}, {0, 1, 2}},
+      {"exclude a row", {"Fz", "Cz", "Pz", "Oz", "ECG"}, {"ECG"}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChannelMatch match = match_channels(head, c.rows, c.excluded);
+    EXPECT_EQ(match.electrodes, c.electrodes);
+    EXPECT_EQ(match.rows, c.dataRows);
+  }
+  const std::vector<std::vector<std::string>> badRows = {
+      {"Fz", "Cz", "Pz"},              // Oz has no row
+      {"Fz", "Cz", "Pz", "Oz", "fz"},  // Fz twice
+  };
+  for (const auto& rows : badRows) {
+    EXPECT_EQ(kind_of([&] { match_channels(head, rows, {}); }), ErrorKind::badInput);
+  }
+  EXPECT_EQ(kind_of([&] { match_channels(head, head, {"T7"}); }), ErrorKind::badInput);
+  EXPECT_EQ(kind_of([&] { match_channels({"Fz", "FZ"}, head, {}); }), ErrorKind::badInput);
+  try {
+    match_channels(head, {"Cz", "Pz"}, {});
+  } catch (const EegscanError& error) {
+    EXPECT_NE(std::string(error.what()).find("Fz, Oz"), std::string::npos) << error.what();
+  }
 }
 
 }  // namespace

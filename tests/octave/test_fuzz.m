@@ -131,7 +131,7 @@ function functions = function_table()
       'nMade', nMade, 'valid', maker, 'writesStore', writes);
   if exist('sphere_head', 'file') == 3
     functions(end + 1) = head('sphere_head', 3, 1, @valid_sphere_head, false);
-    functions(end + 1) = head('source_grid', 4, 1, @valid_source_grid, false);
+    functions(end + 1) = head('source_grid', 4, 2, @valid_source_grid, false);
     functions(end + 1) = head('lead_field', 4, 1, @valid_lead_field, false);
     functions(end + 1) = head('write_lead_field_store', 2, 0, @valid_write_lead_field_store, true);
   end

@@ -120,5 +120,5 @@ for k = 1:rows(bad)
   text = evalc('expect_error(@() source_grid(args{:}), [''eegscan:source_grid:'' bad{k, 3}])');
   assert(isempty(text), '%s printed [%s]', bad{k, 1}, text);
 end
-expect_error(@() call_with_outputs(2, @source_grid, head, 10), 'eegscan:source_grid:outputCount');
+expect_error(@() call_with_outputs(3, @source_grid, head, 10), 'eegscan:source_grid:outputCount');
 disp('test_source_grid passed');

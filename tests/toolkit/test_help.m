@@ -29,7 +29,8 @@ function test_help()
   % The functions written in the host language, and the MEX files
   % read_electrodes, grid_peaks and refine_peaks: the same parts, and the example runs as
   % shown.
-  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'refine_peaks'};
+  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'refine_peaks', ...
+               'eeglab_data', 'fieldtrip_data'};
   for k = 1:numel(functions)
     name = functions{k};
     assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
