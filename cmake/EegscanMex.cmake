@@ -103,3 +103,25 @@ function(eegscan_add_m_function name)
   endif()
   eegscan_add_help(${name} ${ARG_TEMPLATE} "")
 endfunction()
+
+# eegscan_add_private_m_functions(<files...>): helpers of the host-language
+# functions (mex/private/<name>.m, one function per file), copied into the
+# private/ folder beside the MEX files (and MATLAB's), where only the
+# functions of the folder above see them, whenever one changes.
+function(eegscan_add_private_m_functions)
+  set(copies)
+  foreach(source ${ARGN})
+    get_filename_component(fileName ${source} NAME)
+    set(targets ${EEGSCAN_MEX_DIR}/private/${fileName})
+    if(Matlab_FOUND)
+      list(APPEND targets ${EEGSCAN_MEX_DIR}/matlab/private/${fileName})
+    endif()
+    foreach(target ${targets})
+      add_custom_command(OUTPUT ${target}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${target}
+        DEPENDS ${source})
+      list(APPEND copies ${target})
+    endforeach()
+  endforeach()
+  add_custom_target(eegscan_private_m_functions ALL DEPENDS ${copies})
+endfunction()
