@@ -3,7 +3,8 @@
 
 Octave's name-value options are keyword arguments in snake_case
 (reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, refine=,
-bootstrap=, centre=, radius=, radii=, conductivities=, margin=); an option
+bootstrap=, centre=, radius=, radii=, conductivities=, margin=,
+spacing=); an option
 left at None is not passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
@@ -29,6 +30,7 @@ _OPTION_NAMES = {
     "radii": "Radii",
     "conductivities": "Conductivities",
     "margin": "Margin",
+    "spacing": "Spacing",
 }
 
 # Fields that stay matrices even when one of their dimensions is 1.

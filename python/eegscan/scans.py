@@ -77,3 +77,24 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
     if isinstance(dipoles, dict):
         dipoles = [dipoles]
     return [python_struct(d) for d in dipoles]
+
+
+def grid_peaks(grid, values, count=None, *, spacing=None):
+    """Local maxima of values (nPoints,) over the points of a lattice grid
+    (nPoints, 3): a point none of whose 26 lattice neighbours in the grid
+    holds a larger value, nor an earlier one the same value (the rule of
+    music_scan's info.peaks).
+
+    count: the most peaks to return (default all); spacing: one lattice
+    spacing for the three axes, in the unit of grid (default: inferred per
+    axis). Returns (index, value): 0-based rows of grid (int64), largest
+    value first, and their values.
+    """
+    arguments = [grid, values]
+    if count is not None:
+        if isinstance(count, (int, np.integer)) and not isinstance(count, (bool, np.bool_)):
+            count = float(count)
+        arguments.append(count)
+    arguments += name_value({"spacing": spacing})
+    index, value = call("grid_peaks", 2, *arguments)
+    return vector(index).astype(np.int64) - 1, vector(value)
