@@ -17,7 +17,11 @@ What is taken from MNE's objects, as they come:
   channels is refused, since the lead fields would not carry it;
 * the data: ``evoked.data``, or for Epochs every epoch's samples one after
   another (the signal subspace of all of them); the dipoles' moments of
-  Epochs are then their mean over the epochs on ``epochs.times``.
+  Epochs are then their mean over the epochs on ``epochs.times``. The
+  data are scanned as they are (``demean=False`` by default here, where
+  eegscan.rap_music removes each channel's mean): MNE's data are
+  baseline-corrected as the user chose, and a dipole's time course is then
+  the evoked one, not one shifted by its mean over the window.
 
 The head is eegscan.sphere_head fitted to the positions (metres) and the
 grid eegscan.source_grid at ``spacing`` metres, unless given. Returned
@@ -99,7 +103,7 @@ def head_and_grid(inst, spacing=0.005, *, head=None, grid=None, margin=None):
 
 
 def rap_music(inst, n_dipoles, *, data=None, spacing=0.005, head=None, grid=None, noise_cov=None,
-              method=None, signal_dim=None, epsilon=None, demean=None, refine=None, bootstrap=None,
+              method=None, signal_dim=None, epsilon=None, demean=False, refine=None, bootstrap=None,
               times=None):
     """Dipoles of an Evoked or Epochs (or of data (nE, nSamples) in V of the
     good EEG channels of an Info or DigMontage) by eegscan.rap_music, as a
@@ -108,7 +112,8 @@ def rap_music(inst, n_dipoles, *, data=None, spacing=0.005, head=None, grid=None
     spacing: the source grid's spacing in metres (default 5 mm); head and
     grid: eegscan's, in metres, instead of the fitted sphere and its grid;
     noise_cov: an mne.Covariance (its EEG channels are picked by name) or
-    an (nE, nE) array. The other options are eegscan.rap_music's. times:
+    an (nE, nE) array. The other options are eegscan.rap_music's (demean
+    False by default: the data as they come). times:
     the samples' times in s when data is given (default 0, 1/sfreq, ...).
     """
     info, picks, data, times, n_epochs = _data_of(inst, data, times)
@@ -129,7 +134,7 @@ def rap_music(inst, n_dipoles, *, data=None, spacing=0.005, head=None, grid=None
 
 
 def music_scan(inst, *, data=None, spacing=0.005, head=None, grid=None, noise_cov=None,
-               signal_dim=None, epsilon=None, demean=None):
+               signal_dim=None, epsilon=None, demean=False):
     """The MUSIC map of an Evoked or Epochs (or data of an Info or
     DigMontage, as rap_music) over the source grid: a MusicMap (V1, V2,
     info, grid, head, ch_names), lengths in metres."""
