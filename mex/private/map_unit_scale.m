@@ -20,7 +20,8 @@ function [scale, unit] = map_unit_scale(grid, options)
     end
     unit = options.head.unit;
   end
-  scale = struct('m', 1000, 'cm', 10, 'mm', 1).(unit);
+  millimetres = struct('m', 1000, 'cm', 10, 'mm', 1);
+  scale = millimetres.(unit);
   side = max(max(grid, [], 1) - min(grid, [], 1)) * scale / 1000;   % metres
   if size(grid, 1) > 1 && (side > 1 || side < 0.01)
     error('eegscan:plot_music_map:badInput', ...
