@@ -4,8 +4,7 @@
 Octave's name-value options are keyword arguments in snake_case
 (reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, refine=,
 bootstrap=, centre=, radius=, radii=, conductivities=, margin=,
-spacing=); an option
-left at None is not passed, so the default is the
+spacing=); an option left at None is not passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
