@@ -251,6 +251,7 @@ def test_hostile_names_and_targets(tmp_path, monkeypatch):
                                            "real.png"], "a temporary stayed"
     with pytest.raises(eegscan.FileError):
         eegscan.plot_music_map(small, values, file=tmp_path / "no such folder" / "x.png")
+    assert "_write_file_atomically" not in eegscan.functions(), "the internal writer is listed"
 
 
 @pytest.mark.parametrize("arguments, kind", [
