@@ -1,4 +1,4 @@
-% PLOT_MUSIC_MAP  Three orthogonal slices of a map over a source grid.
+% PLOT_MUSIC_MAP  Slices (a row per dipole) or projections of a map over a grid.
 %
 %   h = plot_music_map(grid, values)
 %   h = plot_music_map(grid, values, Name, Value...)
@@ -43,8 +43,8 @@
 %                 Dipoles are given, else none.
 %     'Scale'     'log' (default) or 'linear' colour scale.
 %     'Label'     the quantity's name on the colour bar (default 'V1';
-%                 'V1' and 'V2' are explained in words beneath).
-%     'Title'     a title above the three slices (default none).
+%                 'V1' and 'V2' are said in words there).
+%     'Title'     a title above the panels (default none).
 %     'Head'      a head struct in the unit of grid: a sphere_head (fields
 %                 kind 'sphere', centre 1 x 3, radius, electrodes nE x 3)
 %                 draws the circle in which the slice cuts the sphere; a
