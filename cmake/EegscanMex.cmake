@@ -29,8 +29,8 @@ set(EEGSCAN_MEX_MARKER ${CMAKE_CURRENT_LIST_DIR}/octave_mex_soversion.cpp)
 function(eegscan_add_mex name)
   cmake_parse_arguments(ARG "PRIVATE" "HELP;TWIN" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   # A PRIVATE gateway is a helper of the host-language functions beside it:
-  # it goes to the private/ folder, where only they see it, and has no other
-  # binding and no help file.
+  # it goes to the private/ folder, where only they see it, and has no help
+  # file; other bindings list it under a name of their own (Python: _<name>).
   set(outputDir ${EEGSCAN_MEX_DIR})
   set(matlabDir ${EEGSCAN_MEX_DIR}/matlab)
   if(ARG_PRIVATE)
@@ -44,12 +44,15 @@ function(eegscan_add_mex name)
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND absoluteSources ${source})
   endforeach()
-  if(NOT ARG_PRIVATE)
+  # A private one is recorded apart: other bindings keep it internal too.
+  if(ARG_PRIVATE)
+    set_property(GLOBAL APPEND PROPERTY EEGSCAN_PRIVATE_GATEWAYS ${name})
+  else()
     set_property(GLOBAL APPEND PROPERTY EEGSCAN_GATEWAYS ${name})
-    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_SOURCES ${absoluteSources})
-    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_LIBS ${ARG_LIBS})
-    set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_DEFINITIONS ${ARG_DEFINITIONS})
   endif()
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_SOURCES ${absoluteSources})
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_LIBS ${ARG_LIBS})
+  set_property(GLOBAL PROPERTY EEGSCAN_GATEWAY_${name}_DEFINITIONS ${ARG_DEFINITIONS})
   if(EEGSCAN_MKOCTFILE)
     add_library(${name}_mex MODULE ${ARG_SOURCES} ${EEGSCAN_MEX_MARKER})
     target_compile_definitions(${name}_mex PRIVATE EEGSCAN_MEX_NAME="${name}" ${ARG_DEFINITIONS})
@@ -102,4 +105,26 @@ function(eegscan_add_m_function name)
     set(ARG_TEMPLATE ${PROJECT_SOURCE_DIR}/mex/${name}.m)
   endif()
   eegscan_add_help(${name} ${ARG_TEMPLATE} "")
+endfunction()
+
+# eegscan_add_private_m_functions(<files...>): helpers of the host-language
+# functions (mex/private/<name>.m, one function per file), copied into the
+# private/ folder beside the MEX files (and MATLAB's), where only the
+# functions of the folder above see them, whenever one changes.
+function(eegscan_add_private_m_functions)
+  set(copies)
+  foreach(source ${ARGN})
+    get_filename_component(fileName ${source} NAME)
+    set(targets ${EEGSCAN_MEX_DIR}/private/${fileName})
+    if(Matlab_FOUND)
+      list(APPEND targets ${EEGSCAN_MEX_DIR}/matlab/private/${fileName})
+    endif()
+    foreach(target ${targets})
+      add_custom_command(OUTPUT ${target}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${target}
+        DEPENDS ${source})
+      list(APPEND copies ${target})
+    endforeach()
+  endforeach()
+  add_custom_target(eegscan_private_m_functions ALL DEPENDS ${copies})
 endfunction()

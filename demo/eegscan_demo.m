@@ -118,8 +118,9 @@ function study = eegscan_demo(outputFolder)
     close(h);
     study.(models{m}).figure = files{m};
   end
-  fprintf('\n6. Maps (three slices through the largest V1; true dipoles as red crosses, rap_music''s as rings with\n');
-  fprintf('   their orientation): %s\n                        %s\n', files{:});
+  fprintf('\n6. Maps (a row of three slices through each dipole rap_music found; true dipoles as red crosses,\n');
+  fprintf('   rap_music''s as numbered rings with their orientation): %s\n', files{1});
+  fprintf('                                                          %s\n', files{2});
   fprintf('\nThe whole study took %.1f s.\n', toc(started));
 end
 

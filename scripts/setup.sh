@@ -17,6 +17,8 @@ packages+=(gnuplot-nox fonts-freefont-otf)
 # The Python package (python/): its build, its tests, the Dask scans, pip.
 packages+=(python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
            python3-pip python3-setuptools python3-wheel)
+# eegscan.plot_music_map draws its figure with matplotlib (Agg, no display).
+packages+=(python3-matplotlib)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -10,8 +10,12 @@ numbers are the same to the last bit. Two sets of functions:
   source_grid, lead_field, write_lead_field_store, music_scan, rap_music):
   keyword options in snake_case, points one per row, 0-based indices;
 * read_electrodes: electrode files, read by the same parser as Octave's;
+* icosphere, grid_peaks and plot_music_map (matplotlib, written through the
+  toolkit's safe file writer), as Octave's;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
-  (imported on its own: ``import eegscan.distributed``).
+  (imported on its own: ``import eegscan.distributed``);
+* eegscan.mne: MNE-Python's Info, Montage, Evoked and Epochs in, mne.Dipole
+  out (imported on its own: ``import eegscan.mne``; needs MNE-Python).
 
 Errors carry Octave's identifiers and messages (eegscan.errors). Long calls
 release the GIL and stop on Ctrl-C with KeyboardInterrupt.
@@ -23,7 +27,9 @@ from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, Int
                      OutOfMemoryError, UsageError)
 from .electrodes import read_electrodes
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
-from .scans import MusicScan, music_scan, rap_music, refine_peaks
+from .scans import MusicScan, grid_peaks, music_scan, rap_music, refine_peaks
+from .meshes import icosphere
+from .figures import plot_music_map
 from .threads import threads
 from .seven import (bem_matrices, karvelo, norveth, oblindra, pemrick, quillet, sardovan,
                     tressin)
@@ -36,4 +42,5 @@ __all__ = [
     "tressin",
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
     "music_scan", "rap_music", "refine_peaks", "MusicScan", "threads", "read_electrodes",
+    "icosphere", "grid_peaks", "plot_music_map",
 ]

@@ -140,5 +140,6 @@ def host_arguments(name, args):
 
 
 def functions():
-    """The names of the compiled functions."""
-    return list(_eegscan.gateways())
+    """The names of the compiled functions (not the package's internal
+    helpers, whose names start with an underscore)."""
+    return [name for name in _eegscan.gateways() if not name.startswith("_")]

@@ -4,8 +4,8 @@
 Octave's name-value options are keyword arguments in snake_case
 (reference=, noise_cov=, signal_dim=, epsilon=, demean=, method=, refine=,
 bootstrap=, centre=, radius=, radii=, conductivities=, margin=, unit=,
-labels=, channels=, exclude=); an option
-left at None is not passed, so the default is the
+labels=, channels=, exclude=, spacing=); an option left at None is not
+passed, so the default is the
 Octave function's own. Every index is 0-based in Python: a reference
 electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
@@ -34,6 +34,7 @@ _OPTION_NAMES = {
     "labels": "Labels",
     "channels": "Channels",
     "exclude": "Exclude",
+    "spacing": "Spacing",
 }
 
 # Fields that stay matrices even when one of their dimensions is 1.

@@ -96,26 +96,6 @@ def rap_music(source, grid, data, n_sources, *, reference=None, noise_cov=None,
     dipoles, = call("rap_music", 1, host_source(source), grid, data, n_sources, *options)
     if isinstance(dipoles, dict):
         dipoles = [dipoles]
-    return [python_struct(d) for d in dipoles]
-
-
-def refine_peaks(head, grid, data, rows, *, reference=None, noise_cov=None, signal_dim=None,
-                 epsilon=None, demean=None):
-    """Peaks of a MUSIC map of a head moved between the grid points, as
-    music_scan refines its first peaks: rows are 0-based grid rows (e.g.
-    info['peaks'][:3] of a scan assembled from chunks); the options those of
-    the scan. Returns (positions (n, 3), orientations (n, 3), V1 (n,)); see
-    Octave's help refine_peaks.
-    """
-    rows = np.asarray(rows)
-    if rows.ndim > 1 or (rows.size and not np.issubdtype(rows.dtype, np.integer)):
-        raise TypeError("rows must be a 1-D array of 0-based grid rows (integers)")
-    options = name_value({"reference": reference, "noise_cov": noise_cov,
-                          "signal_dim": signal_dim, "epsilon": epsilon, "demean": demean})
-    positions, orientations, V1 = call("refine_peaks", 3, host_head(head), grid, data,
-                                       rows.astype(np.float64).reshape(-1, 1) + 1.0, *options)
-    return (np.asarray(positions).reshape(-1, 3), np.asarray(orientations).reshape(-1, 3),
-            vector(V1))
     dipoles = [python_struct(d) for d in dipoles]
     for dipole in dipoles:
         # A point's vectors are (3,), as its position (info.orientation of
@@ -142,3 +122,24 @@ def refine_peaks(head, grid, data, rows, *, reference=None, noise_cov=None, sign
                                        rows.astype(np.float64).reshape(-1, 1) + 1.0, *options)
     return (np.asarray(positions).reshape(-1, 3), np.asarray(orientations).reshape(-1, 3),
             vector(V1))
+
+
+def grid_peaks(grid, values, count=None, *, spacing=None):
+    """Local maxima of values (nPoints,) over the points of a lattice grid
+    (nPoints, 3): a point none of whose 26 lattice neighbours in the grid
+    holds a larger value, nor an earlier one the same value (the rule of
+    music_scan's info.peaks).
+
+    count: the most peaks to return (default all); spacing: one lattice
+    spacing for the three axes, in the unit of grid (default: inferred per
+    axis). Returns (index, value): 0-based rows of grid (int64), largest
+    value first, and their values.
+    """
+    arguments = [grid, values]
+    if count is not None:
+        if isinstance(count, (int, np.integer)) and not isinstance(count, (bool, np.bool_)):
+            count = float(count)
+        arguments.append(count)
+    arguments += name_value({"spacing": spacing})
+    index, value = call("grid_peaks", 2, *arguments)
+    return vector(index).astype(np.int64) - 1, vector(value)

@@ -51,9 +51,18 @@ function test_package()
     assert(any(exist(name{1}, 'file') == [2 3]) && strncmp(where, prefix, numel(prefix)), ...
            '%s is not a function of the package (%s)', name{1}, where);
   end
-  % plot_music_map's private writer comes along, where it finds it.
-  helper = fullfile(fileparts(which('plot_music_map')), 'private', 'write_file_atomically.mex');
-  assert(isfile(helper), 'the package lacks %s', helper);
+  % plot_music_map's private writer and helpers (one per file in
+  % mex/private) come along, where it finds them, and it draws from there.
+  private = fullfile(fileparts(which('plot_music_map')), 'private');
+  helpers = [{'write_file_atomically.mex'}, {dir(fullfile(root, 'mex', 'private', '*.m')).name}];
+  assert(numel(helpers) > 10, 'the source has %d private helpers', numel(helpers));
+  for k = 1:numel(helpers)
+    assert(isfile(fullfile(private, helpers{k})), 'the package lacks %s', fullfile(private, helpers{k}));
+  end
+  [x, y, z] = ndgrid(0:0.005:0.02);
+  png = fullfile(folder, 'map.png');
+  close(plot_music_map([x(:) y(:) z(:)], x(:) + y(:) + 1, 'File', png));
+  assert(isfile(png), 'plot_music_map from the package wrote no figure');
   [V, F] = icosphere(1, 2);
   assert(isequal(size(V), [42 3]) && isequal(size(F), [80 3]), 'icosphere from the package');
 

@@ -1,10 +1,12 @@
 function test_plot_music_map()
   % plot_music_map without a display: the labelled parts exist as graphics
-  % objects (panel titles with plane and coordinate, axis labels, colour bar
-  % with its label and value ticks, side marks, the figure title), cells
-  % without a value are white in the slice images, head outlines of a sphere
-  % and of a BEM head lie where the plane cuts them, and the PNG has the
-  % stated size and more than a few colours. Bad calls from a table.
+  % objects (a row of panels per dipole with its caption, panel titles with
+  % plane and coordinate, axis labels, colour bar with its label and value
+  % ticks, side marks, the figure title), cells without a value are white in
+  % the slice images, head outlines of a sphere and of a BEM head lie where
+  % the plane cuts them, and the PNG has the stated size and more than a
+  % few colours. Projections, units and the layout of many rows are in
+  % test_plot_music_map_rows. Bad calls from a table.
   folder = tempname();
   mkdir(folder);
   cleanup = onCleanup(@() remove_folder(folder));
@@ -27,17 +29,30 @@ function test_plot_music_map()
   h = plot_music_map(grid, values, 'Head', head, 'Sources', peak, 'Dipoles', dipoles, 'Title', 'test map', ...
                      'Label', 'V1 of the test');
   assert(strcmp(get(h, 'Visible'), 'off') || ~isempty(getenv('DISPLAY')), 'a visible figure without display');
+  % One row per dipole, through it, in the dipoles' order.
   panels = panel_axes(h);
+  assert(isequal(size(panels), [2 3]), 'panels of %d rows, not one per dipole', size(panels, 1));
   expected = {'axial +z = 70.0 mm', 'x (mm)', 'y (mm)'
               'coronal +y = 10.0 mm', 'x (mm)', 'z (mm)'
-              'sagittal +x = 20.0 mm', 'y (mm)', 'z (mm)'};
-  for p = 1:3
-    ax = panels(p);
+              'sagittal +x = 20.0 mm', 'y (mm)', 'z (mm)'
+              'axial +z = 50.0 mm', 'x (mm)', 'y (mm)'
+              'coronal +y = 0.0 mm', 'x (mm)', 'z (mm)'
+              'sagittal +x = -30.0 mm', 'y (mm)', 'z (mm)'};
+  for p = 1:6
+    ax = panels(ceil(p / 3), mod(p - 1, 3) + 1);
     titleText = get(get(ax, 'Title'), 'String');
     assert(~isempty(regexp(titleText, ['^' expected{p, 1} '$'], 'once')), 'panel %d title [%s]', p, titleText);
     assert(strcmp(get(get(ax, 'XLabel'), 'String'), expected{p, 2}), 'panel %d x label', p);
     assert(strcmp(get(get(ax, 'YLabel'), 'String'), expected{p, 3}), 'panel %d y label', p);
   end
+  captions = sort(get(findall(h, 'Tag', 'plot_music_map_row'), 'String'));
+  assert(isequal(captions, {'dipole 1 at (20.0, 10.0, 70.0) mm'; 'dipole 2 at (-30.0, 0.0, 50.0) mm'}), ...
+         'row captions: %s', strjoin(captions', ' | '));
+  % Each dipole is numbered wherever it is drawn: dipole 2 in the three
+  % panels of its row.
+  numbers = findall(h, 'Tag', 'plot_music_map_dipole_number');
+  inRowTwo = arrayfun(@(t) any(get(t, 'Parent') == panels(2, :)) && strcmp(get(t, 'String'), '2'), numbers);
+  assert(sum(inRowTwo) == 3, 'dipole 2 numbered in %d panels of its row', sum(inRowTwo));
   marks = get(findall(h, 'Tag', 'plot_music_map_mark'), 'String');
   for m = {'L', 'R', 'front (nose)', 'front', 'back'}
     assert(any(strcmp(marks, m{1})), 'no side mark %s', m{1});
@@ -54,30 +69,30 @@ function test_plot_music_map()
   % The axial image: the peak's cell in a palette colour, the NaN's cell,
   % the negative value's cell (log scale) and the cells outside the ball
   % white.
-  slice = findall(panels(1), 'Tag', 'plot_music_map_slice');
+  slice = findall(panels(1, 1), 'Tag', 'plot_music_map_slice');
   rgb = get(slice, 'CData');
   xs = get(slice, 'XData'); ys = get(slice, 'YData');
   cell = @(point) squeeze(rgb(round((point(2) - ys(1)) / 5) + 1, round((point(1) - xs(1)) / 5) + 1, :))';
   assert(~isequal(cell([20 10]), [1 1 1]), 'the peak cell is white');
   assert(isequal(cell([25 10]), [1 1 1]), 'a negative value on a log scale is not white');
   assert(isequal(cell(xs), [1 1 1]) && isequal(cell([xs(2) ys(2)]), [1 1 1]), 'corners outside the grid not white');
-  coronal = get(findall(panels(2), 'Tag', 'plot_music_map_slice'), 'CData');
-  cys = get(findall(panels(2), 'Tag', 'plot_music_map_slice'), 'YData');
-  cxs = get(findall(panels(2), 'Tag', 'plot_music_map_slice'), 'XData');
+  coronal = get(findall(panels(1, 2), 'Tag', 'plot_music_map_slice'), 'CData');
+  cys = get(findall(panels(1, 2), 'Tag', 'plot_music_map_slice'), 'YData');
+  cxs = get(findall(panels(1, 2), 'Tag', 'plot_music_map_slice'), 'XData');
   assert(isequal(squeeze(coronal(round((60 - cys(1)) / 5) + 1, round((20 - cxs(1)) / 5) + 1, :))', [1 1 1]), ...
          'the NaN cell is not white');
   % The sphere's circle in the axial plane z = 70 mm: radius sqrt(90^2 - 30^2).
-  [cx, cy] = outline(panels(1));
+  [cx, cy] = outline(panels(1, 1));
   assert(max(abs(hypot(cx, cy) - sqrt(90 ^ 2 - 30 ^ 2))) < 1e-9, 'the sphere''s cut');
   png = fullfile(folder, 'map.png');
   set(h, 'Visible', 'off');
   close(h);
 
-  % The same map to a PNG.
+  % The same map to a PNG: 480 pixels more for the second row.
   h = plot_music_map(grid, values, 'Head', head, 'Sources', peak, 'Dipoles', dipoles, 'File', png);
   close(h);
   info = imfinfo(png);
-  assert(info.Width == 1500 && info.Height == 560, 'PNG of %d x %d pixels', info.Width, info.Height);
+  assert(info.Width == 1500 && info.Height == 1040, 'PNG of %d x %d pixels', info.Width, info.Height);
   picture = double(imread(png));
   colours = unique(reshape(picture, [], size(picture, 3)), 'rows');
   assert(size(colours, 1) > 50, 'the PNG has %d colours', size(colours, 1));
@@ -95,6 +110,7 @@ function test_plot_music_map()
                'faces', {{F1, F2, F3}});
   h = plot_music_map(grid * 1000, values, 'Units', 'mm', 'Point', [-13 4 52], 'Scale', 'linear', 'Head', bem);
   panels = panel_axes(h);
+  assert(isequal(size(panels), [1 3]), 'a Point without dipoles: not one row');
   titles = arrayfun(@(ax) get(get(ax, 'Title'), 'String'), panels, 'UniformOutput', false);
   assert(~isempty(regexp(titles{1}, 'z = 50\.0 mm$', 'once')) && ~isempty(regexp(titles{2}, 'y = 5\.0 mm$', 'once')) ...
          && ~isempty(regexp(titles{3}, 'x = -15\.0 mm$', 'once')), 'titles at the point: %s', strjoin(titles, ' | '));
@@ -102,8 +118,14 @@ function test_plot_music_map()
   cut = hypot(cx, cy - 0);
   inner = sqrt((90 * cos(pi / 20)) ^ 2 - 10 ^ 2);   % inside every face of level 3
   assert(numel(cx) > 20 && all(cut <= sqrt(90 ^ 2 - 10 ^ 2) + 1e-9) && all(cut > inner), 'the BEM surface''s cut');
+  % V1 and V2 are said in words on the colour bar.
   bar = colour_bar(h);
-  assert(strcmp(get(get(bar, 'YLabel'), 'String'), 'V1'), 'linear colour bar label');
+  assert(strcmp(get(get(bar, 'YLabel'), 'String'), 'V1: fit of the best dipole to the signal subspace'), ...
+         'linear colour bar label');
+  close(h);
+  h = plot_music_map(grid * 1000, values, 'Units', 'mm', 'Label', 'V2');
+  barLabel = get(get(colour_bar(h), 'YLabel'), 'String');
+  assert(strcmp(barLabel, 'V2: lead-field power over its noise-subspace power (log scale)'), 'V2 label [%s]', barLabel);
   close(h);
 
   % Bad calls: arguments, identifier.
@@ -116,7 +138,9 @@ function test_plot_music_map()
     {grid, values, 'Scale'},                      'badOption'
     {grid, values, 'Scale', 'log2'},              'badOption'
     {grid, values, 'Colour', 'red'},              'badOption'
-    {grid, values, 'Units', 'cm'},                'badOption'
+    {grid, values, 'Units', 'km'},                'badOption'
+    {grid, values, 'Projection', 'yes'},          'badOption'
+    {grid, values, 'Projection', true, 'Point', peak}, 'badOption'
     {grid, values, 'Point', [1 2]},               'badShape'
     {grid, values, 'Point', [0 0 0.2]},           'badInput'
     {grid + [1.4e-4 * mod((1:rows(grid))', 3), zeros(rows(grid), 2)], values}, 'badInput'  % off the lattice
@@ -139,15 +163,18 @@ function test_plot_music_map()
 end
 
 function panels = panel_axes(h)
-  % The three slice panels, axial first (they carry the slice images).
+  % The slice panels (they carry the slice images), one row of three per
+  % row of the figure, top row first, axial first.
   slices = findall(h, 'Tag', 'plot_music_map_slice');
-  panels = zeros(1, 3);
-  for k = 1:numel(slices)
-    ax = get(slices(k), 'Parent');
-    name = get(get(ax, 'Title'), 'String');
-    panels(find(strncmp(name, {'axial', 'coronal', 'sagittal'}, 5))) = ax;
+  axesOf = arrayfun(@(s) get(s, 'Parent'), slices);
+  bottoms = arrayfun(@(ax) get(ax, 'Position')(2), axesOf);
+  rows = sort(unique(round(bottoms * 1e6)), 'descend');
+  panels = zeros(numel(rows), 3);
+  for k = 1:numel(axesOf)
+    name = get(get(axesOf(k), 'Title'), 'String');
+    panels(find(rows == round(bottoms(k) * 1e6)), find(strncmp(name, {'axial', 'coronal', 'sagittal'}, 5))) = axesOf(k);
   end
-  assert(all(panels ~= 0), 'not three panels');
+  assert(all(panels(:) ~= 0), 'not three panels in each row');
 end
 
 function [x, y] = outline(ax)

@@ -19,7 +19,9 @@ function test_demo()
            model{1}, mat2str(result.orientationError, 3));
     assert(all(isfinite(result.momentError)), '%s: moment errors %s', model{1}, mat2str(result.momentError));
     info = imfinfo(result.figure);
-    assert(info.Width == 1500 && info.Height == 560, '%s: figure of %d x %d pixels', model{1}, info.Width, info.Height);
+    % A row of slices through each of the three dipoles found.
+    assert(info.Width == 1500 && info.Height == 560 + 2 * 480, '%s: figure of %d x %d pixels', model{1}, ...
+           info.Width, info.Height);
     assert(~isempty(strfind(text, result.figure)), 'the path of %s is not printed', result.figure);
   end
   disp('test_demo passed');

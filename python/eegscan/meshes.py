@@ -1,0 +1,60 @@
+"""Triangle meshes in Python: icosphere, the same mesh as Octave's."""
+
+import numbers
+
+import numpy as np
+
+from .errors import InputError
+
+
+def icosphere(levels, radius=1.0):
+    """Triangle mesh of a sphere: the icosahedron split levels times.
+
+    Inputs: levels, a whole number 0 .. 9 (20 * 4**levels triangles);
+    radius, a positive finite number in any length unit (default 1), the
+    sphere centred at the origin.
+    Outputs: V (10 * 4**levels + 2, 3) vertices, every one at distance
+    radius from the origin; F (20 * 4**levels, 3) 0-based rows of V,
+    counterclockwise seen from outside. The same vertices, bit for bit, and
+    the same triangles (minus one) as Octave's icosphere.
+    Errors: eegscan:icosphere:badInput (InputError) for a bad levels or
+    radius.
+    """
+    def bad(message):
+        return InputError(message, "eegscan:icosphere:badInput", "icosphere")
+    if isinstance(levels, (bool, np.bool_)) or not isinstance(levels, (numbers.Real, np.floating)):
+        raise bad("levels must be a whole number from 0 to 9")
+    if not (0 <= levels <= 9) or levels != int(levels):
+        raise bad("levels must be a whole number from 0 to 9")
+    if isinstance(radius, (bool, np.bool_)) or not isinstance(radius, (numbers.Real, np.floating)) \
+            or not (radius > 0) or not np.isfinite(radius):
+        raise bad("radius must be a positive finite scalar")
+    g = (1 + np.sqrt(5)) / 2
+    V = np.array([[-1, g, 0], [1, g, 0], [-1, -g, 0], [1, -g, 0], [0, -1, g], [0, 1, g],
+                  [0, -1, -g], [0, 1, -g], [g, 0, -1], [g, 0, 1], [-g, 0, -1], [-g, 0, 1]])
+    F = np.array([[1, 12, 6], [1, 6, 2], [1, 2, 8], [1, 8, 11], [1, 11, 12], [2, 6, 10],
+                  [6, 12, 5], [12, 11, 3], [11, 8, 7], [8, 2, 9], [4, 10, 5], [4, 5, 3],
+                  [4, 3, 7], [4, 7, 9], [4, 9, 10], [5, 10, 6], [3, 5, 12], [7, 3, 11],
+                  [9, 7, 8], [10, 9, 2]], dtype=np.int64) - 1
+    V = V / _row_norms(V)
+    for _ in range(int(levels)):
+        m = len(F)
+        # Each edge once, in Octave's order (unique sorted rows): its new
+        # vertex is shared by the two triangles beside it.
+        pairs = np.sort(np.vstack([F[:, [0, 1]], F[:, [1, 2]], F[:, [2, 0]]]), axis=1)
+        edges, which = np.unique(pairs, axis=0, return_inverse=True)
+        which = which.reshape(-1)
+        middle = V[edges[:, 0]] + V[edges[:, 1]]
+        midpoint = len(V) + which
+        V = np.vstack([V, middle / _row_norms(middle)])
+        ab, bc, ca = midpoint[:m], midpoint[m:2 * m], midpoint[2 * m:]
+        F = np.vstack([np.column_stack([F[:, 0], ab, ca]), np.column_stack([F[:, 1], bc, ab]),
+                       np.column_stack([F[:, 2], ca, bc]), np.column_stack([ab, bc, ca])])
+    return float(radius) * V, F
+
+
+def _row_norms(points):
+    """Each row's length as a column, summed x + y + z in that order as
+    Octave's sum(V .^ 2, 2) does, so the vertices match to the bit."""
+    squares = points ** 2
+    return np.sqrt((squares[:, 0] + squares[:, 1]) + squares[:, 2])[:, None]
