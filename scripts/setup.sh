@@ -17,6 +17,9 @@ packages+=(gnuplot-nox fonts-freefont-otf)
 # The Python package (python/): its build, its tests, the Dask scans, pip.
 packages+=(python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
            python3-pip python3-setuptools python3-wheel)
+# Head surfaces (surfaces/): GIfTI's XML is parsed with expat and its
+# compressed arrays inflated with zlib.
+packages+=(libexpat1-dev zlib1g-dev)
 
 missing=()
 for package in "${packages[@]}"; do
