@@ -52,6 +52,9 @@ void stop(GiftiParse* parse, const std::string& why) {
 
 void XMLCALL start_element(void* user, const XML_Char* name, const XML_Char** attributes) {
   auto* parse = static_cast<GiftiParse*>(user);
+  // expat may still call the handlers of the token it stopped in (the end
+  // of an empty element): a stopped parse takes nothing more.
+  if (!parse->refusal.empty()) return;
   if (parse->open.empty() && std::strcmp(name, "GIFTI") != 0) {
     stop(parse, "the root element is <" + std::string(name).substr(0, 40) + ">, not <GIFTI>");
     return;
@@ -73,13 +76,14 @@ void XMLCALL start_element(void* user, const XML_Char* name, const XML_Char** at
 
 void XMLCALL end_element(void* user, const XML_Char*) {
   auto* parse = static_cast<GiftiParse*>(user);
+  if (!parse->refusal.empty()) return;
   parse->inData = false;
   parse->open.pop_back();
 }
 
 void XMLCALL character_data(void* user, const XML_Char* text, int length) {
   auto* parse = static_cast<GiftiParse*>(user);
-  if (parse->inData) parse->arrays.back().data.append(text, static_cast<std::size_t>(length));
+  if (parse->inData && parse->refusal.empty()) parse->arrays.back().data.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL entity_declaration(void* user, const XML_Char*, int, const XML_Char*, int,

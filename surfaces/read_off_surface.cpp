@@ -19,9 +19,9 @@ SurfaceMesh read_off_surface(std::string_view text, const std::string& path) {
   const std::int64_t kMaxCount = INT32_MAX;
   const std::int64_t nVertices = reader.whole_number(tokens[0], 0, kMaxCount, "the vertex count");
   const std::int64_t nFaces = reader.whole_number(tokens[1], 0, kMaxCount, "the face count");
-  // A vertex line takes at least 6 bytes ("0 0 0\n"), a face line 8
-  // ("3 0 1 2\n").
-  if (6 * nVertices + 8 * nFaces > static_cast<std::int64_t>(reader.bytes_left()) + 1) {
+  // A vertex line takes at least 6 bytes ("0 0 0\n"), and so does any face
+  // line that is not refused for its own fault.
+  if (6 * (nVertices + nFaces) > static_cast<std::int64_t>(reader.bytes_left()) + 1) {
     reader.fail("the counts (" + std::to_string(nVertices) + " vertices, " +
                 std::to_string(nFaces) + " faces) are more than the " +
                 std::to_string(reader.bytes_left()) + " bytes after them can hold");

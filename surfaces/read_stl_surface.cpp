@@ -135,7 +135,10 @@ SurfaceMesh read_stl_surface(std::string_view bytes, const std::string& path) {
                                   bytes[start] == '\r' || bytes[start] == '\n')) {
     ++start;
   }
+  // Binary files may begin with "solid" too, but they hold NUL bytes (the
+  // counts, the attribute bytes) where text never does.
   const bool ascii = !is_binary_stl(bytes) && bytes.size() - start >= 5 &&
-                     keyword_is(bytes.substr(start, 5), "solid");
+                     keyword_is(bytes.substr(start, 5), "solid") &&
+                     bytes.find('\0') == std::string_view::npos;
   return merge_coincident_vertices(ascii ? ascii_corners(bytes, path) : binary_corners(bytes, path));
 }

@@ -5,7 +5,7 @@
 // then 50 bytes per triangle (a normal and three corners as little-endian
 // float32, two attribute bytes); a file is binary when its size is exactly
 // 84 + 50 x count, whatever its header says (binary files may begin with
-// "solid" too). ASCII: "solid [name]", per triangle "facet normal nx ny nz",
+// "solid" too). ASCII: text without NUL bytes, "solid [name]", per triangle "facet normal nx ny nz",
 // "outer loop", three "vertex x y z", "endloop", "endfacet", then
 // "endsolid [name]" (keywords in any case; several solids one after the
 // other form one surface). The normals are skipped: the orientation is the

@@ -355,9 +355,9 @@ TEST(ReadSurfaceFile, RefusesMalformedFilesNamingWhereAndWhat) {
       {"counts.off", "OFF\n1000 1000 0\n0 0 0\n", "line 2: the counts (1000 vertices, 1000 faces) are more than"},
       {"index.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "line 6: the vertex number '3' is outside [0, 2]"},
       {"inf.off", "OFF\n3 1 0\n0 0 0\n1 -1e400 0\n0 1 0\n3 0 1 2\n", "line 4: the coordinate '-1e400' is not a finite number"},
-      {"ends.off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "ends after 1 of its 2 faces"},
+      {"ends.off", "OFF\n3 2 0\n0.0 0.0 0.0\n1.0 0.0 0.0\n0.0 1.0 0.0\n3 0 1 2\n", "ends after 1 of its 2 faces"},
       {"polygon.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "corner count '2' is outside [3, "},
-      {"short.off", "OFF\n3 1 0\n0 0 0\n1 0\n0 1 0\n3 0 1 2\n", "line 4: a vertex line holds fewer than three coordinates"},
+      {"short.off", "OFF\n3 1 0\n0 0 0\n1 0\n0 1 0 0\n3 0 1 2\n", "line 4: a vertex line holds fewer than three coordinates"},
       // STL
       {"truncated.stl", binaryStl.substr(0, binaryStl.size() - 1), "byte 80: the header counts 4 triangles, which take 84 + 50 x 4 = 284 bytes, but the file has 283"},
       {"header.stl", std::string(40, '\0'), "ends inside the 84-byte header"},
@@ -371,7 +371,7 @@ TEST(ReadSurfaceFile, RefusesMalformedFilesNamingWhereAndWhat) {
       {"index.tri", "3\n0 0 0\n1 0 0\n0 1 0\n1\n0 1 2\n", "line 6: the vertex number '0' is outside [1, 3]"},
       {"columns.tri", "3\n0 0 0\n1 0 0 0\n0 1 0\n1\n1 2 3\n", "line 3: a vertex line holds 4 values"},
       {"after.tri", "3\n0 0 0\n1 0 0\n0 1 0\n1\n1 2 3\n7\n", "line 7: text after the last triangle"},
-      {"ends.tri", "3\n0 0 0\n1 0 0\n0 1 0\n2\n1 2 3\n", "ends after 1 of its 2 triangles"},
+      {"ends.tri", "3\n0 0 0\n1 0 0\n0 1 0\n2\n1      2      3\n", "ends after 1 of its 2 triangles"},
       // by content
       {"unknown.data", "hello\n", "cannot tell the format"},
       {"empty", "", "cannot tell the format"},
