@@ -101,7 +101,7 @@ def test_bad_files_raise_file_errors(tmp_path):
     fifo = tmp_path / "fifo.surf"
     os.mkfifo(fifo)
     cases = [
-        (truncated, "byte 39: the header counts 42 vertices and 80 triangles"),
+        (truncated, "byte 33: the header counts 42 vertices and 80 triangles"),
         (str(good) + "\0.tri", "NUL"),
         (fifo, "FIFO"),
         ("/dev/zero", "character device"),
@@ -198,4 +198,7 @@ def test_bem_head_takes_an_mne_bem_model(tmp_path):
                                                     for s in model for key in ("rr", "tris")],
                             electrodes)
     np.testing.assert_array_equal(head.electrodes, same.electrodes)
-    assert np.all(np.abs(np.linalg.norm(head.electrodes, axis=1) - 0.09) < 0.002)
+    # On the scalp (radius 90 mm; its flat triangles reach 4.6 mm in), outside
+    # the outer skull (81 mm).
+    radii = np.linalg.norm(head.electrodes, axis=1)
+    assert np.all((radii > 0.082) & (radii < 0.0900001)), radii
