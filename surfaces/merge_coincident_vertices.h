@@ -17,5 +17,5 @@
 //   corners are the vertices of corners 3k, 3k + 1, 3k + 2. Positions are
 //   equal when their coordinates compare equal (so 0 and -0 are one
 //   position); nothing within a tolerance is merged. Expected linear time
-//   (a hash of the coordinates).
+//   (a hash of the coordinates, open addressing in a flat table).
 SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners);
