@@ -37,7 +37,7 @@ def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivit
     return python_struct(head)
 
 
-def bem_head(profile, *surfaces_and_electrodes):
+def bem_head(profile, *surfaces_and_electrodes, electrodes=None, **meshes):
     """A three-surface BEM head with the electrodes placed on its outer surface.
 
     bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes), or with any V, F
@@ -53,13 +53,21 @@ def bem_head(profile, *surfaces_and_electrodes):
     MRI frame for MNE's surfaces). Dicts that carry MNE's 'id' are placed
     by it (4 scalp, 3 outer skull, 1 inner skull; a dict in the wrong place
     is an error); a list of dicts without ids is taken outermost first, the
-    order of MNE's models. Returns a Struct with the fields of Octave's
-    bem_head (faces and electrodeTriangle 0-based).
+    order of MNE's models. V1 ... F3 and electrodes may also be given as
+    keywords. Returns a Struct with the fields of Octave's bem_head (faces
+    and electrodeTriangle 0-based).
     """
-    if not surfaces_and_electrodes:
-        raise UsageError("usage: bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes)",
-                         "eegscan:bem_head:usage", "bem_head")
-    *surfaces, electrodes = surfaces_and_electrodes
+    surfaces = list(surfaces_and_electrodes)
+    names = ("V1", "F1", "V2", "F2", "V3", "F3")
+    unknown = sorted(set(meshes) - set(names))
+    if unknown:
+        raise TypeError("bem_head() got an unexpected keyword argument {!r}".format(unknown[0]))
+    surfaces += [meshes[name] for name in names if name in meshes]
+    if electrodes is None:
+        if not surfaces:
+            raise UsageError("usage: bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes)",
+                             "eegscan:bem_head:usage", "bem_head")
+        electrodes = surfaces.pop()
     meshes = bem_surfaces(surfaces)
     arguments = []
     for V, F in meshes:

@@ -156,6 +156,11 @@ def test_bem_head_takes_mne_surface_dicts():
     }
     for name, surfaces in forms.items():
         head = eegscan.bem_head("quillet", *surfaces, electrodes)
+        if name == "a list of three dicts":
+            head = eegscan.bem_head("quillet", *surfaces, electrodes=electrodes)
+        if name == "dicts and arrays mixed":
+            head = eegscan.bem_head("quillet", dicts[0], V2=zero_based[2], F2=zero_based[3],
+                                    V3=dicts[2]["rr"], F3=dicts[2]["tris"], electrodes=electrodes)
         for field in ("electrodes", "electrodeTriangle", "B3"):
             if field in reference:
                 np.testing.assert_array_equal(head[field], reference[field], err_msg=name)
