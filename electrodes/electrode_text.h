@@ -8,12 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// The bytes of the regular file at `path`. Refused before a byte is read:
-// a path holding a NUL character (the system would open a shorter name),
-// anything but a regular file (a FIFO without a writer would block for ever,
-// a device such as /dev/zero never ends) and a file larger than maxBytes.
-// The file is opened without blocking and checked on the open descriptor,
-// so that it cannot be swapped for a FIFO between check and read.
+// The bytes of the regular file at `path`, read as common/read_regular_file.h
+// reads them (a NUL in the name, anything but a regular file and a file
+// larger than maxBytes refused before a byte is read), the size refusal
+// saying "larger than any electrode file".
 std::string read_regular_file(const std::string& path, std::size_t maxBytes);
 
 // The bytes as UTF-8: a UTF-8 byte order mark is dropped, UTF-16 with a byte

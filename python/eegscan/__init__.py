@@ -10,6 +10,8 @@ numbers are the same to the last bit. Two sets of functions:
   source_grid, lead_field, write_lead_field_store, music_scan, rap_music):
   keyword options in snake_case, points one per row, 0-based indices;
 * read_electrodes: electrode files, read by the same parser as Octave's;
+* read_surface: head surfaces (FreeSurfer, GIfTI, OFF, STL, .tri), read
+  by the same reader as Octave's; bem_head takes MNE-Python's BEM surfaces;
 * icosphere, grid_peaks and plot_music_map (matplotlib, written through the
   toolkit's safe file writer), as Octave's;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
@@ -26,6 +28,7 @@ from ._host import Cell, Struct, functions
 from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, InternalError, NumericError,
                      OutOfMemoryError, UsageError)
 from .electrodes import read_electrodes
+from .surfaces import read_surface
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, grid_peaks, music_scan, rap_music, refine_peaks
 from .meshes import icosphere
@@ -42,5 +45,5 @@ __all__ = [
     "tressin",
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
     "music_scan", "rap_music", "refine_peaks", "MusicScan", "threads", "read_electrodes",
-    "icosphere", "grid_peaks", "plot_music_map",
+    "icosphere", "grid_peaks", "plot_music_map", "read_surface",
 ]

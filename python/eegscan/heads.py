@@ -13,6 +13,8 @@ import numpy as np
 
 from ._host import call
 from ._python_form import host_head, name_value, python_struct
+from .errors import UsageError
+from .surfaces import bem_surfaces
 
 
 def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivities=None,
@@ -43,20 +45,45 @@ def sphere_head(electrodes, *, centre=None, radius=None, radii=None, conductivit
     return python_struct(head)
 
 
-def bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes, *, unit=None, labels=None):
+def bem_head(profile, *surfaces_and_electrodes, electrodes=None, unit=None, labels=None,
+             **meshes):
     """A three-surface BEM head with the electrodes placed on its outer surface.
+
+    bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes), or with any V, F
+    pair replaced by one MNE-Python surface dict ('rr', 'tris'), or
+    bem_head(profile, surfaces, electrodes) with surfaces a list of three
+    such dicts as mne.make_bem_model and mne.read_bem_surfaces return them
+    (or an MNE ConductorModel of three layers).
 
     profile: 'quillet' or 'norveth', or three conductivities
     [brain, skull, scalp] in S/m (any positive values); Vk (n, 3) vertices, Fk (m, 3) 0-based
     vertex numbers (counterclockwise from outside), outermost first;
-    electrodes (nE, 3); unit and labels as for sphere_head. Returns a
-    Struct with the fields of Octave's bem_head (faces and
-    electrodeTriangle 0-based).
+    electrodes (nE, 3) in the surfaces' unit and frame (metres and MNE's
+    MRI frame for MNE's surfaces); unit and labels as for sphere_head. Dicts
+    that carry MNE's 'id' are placed by it (4 scalp, 3 outer skull, 1 inner
+    skull; a dict in the wrong place is an error); a list of dicts without
+    ids is taken outermost first, the order of MNE's models. V1 ... F3 and
+    electrodes may also be given as keywords. Returns a Struct with the
+    fields of Octave's bem_head (faces and electrodeTriangle 0-based).
     """
-    faces = [np.asarray(F, dtype=np.float64) + 1.0 for F in (F1, F2, F3)]
+    surfaces = list(surfaces_and_electrodes)
+    names = ("V1", "F1", "V2", "F2", "V3", "F3")
+    unknown = sorted(set(meshes) - set(names))
+    if unknown:
+        raise TypeError("bem_head() got an unexpected keyword argument {!r}".format(unknown[0]))
+    surfaces += [meshes[name] for name in names if name in meshes]
+    if electrodes is None:
+        if not surfaces:
+            raise UsageError("usage: bem_head(profile, V1, F1, V2, F2, V3, F3, electrodes)",
+                             "eegscan:bem_head:usage", "bem_head")
+        electrodes = surfaces.pop()
+    meshes = bem_surfaces(surfaces)
+    arguments = []
+    for V, F in meshes:
+        arguments += [V, np.asarray(F, dtype=np.float64) + 1.0]
     if not isinstance(profile, str):
         profile = np.asarray(profile, dtype=np.float64).reshape(1, -1)
-    head, = call("bem_head", 1, profile, V1, faces[0], V2, faces[1], V3, faces[2], electrodes,
+    head, = call("bem_head", 1, profile, *arguments, electrodes,
                  *name_value({"unit": unit, "labels": labels}))
     return python_struct(head)
 

@@ -142,6 +142,9 @@ function functions = function_table()
     functions(end + 1) = head('music_scan', 5, 3, @valid_music_scan, false);
     functions(end + 1) = head('rap_music', 6, 1, @valid_rap_music, false);
   end
+  if exist('read_surface', 'file') == 3
+    functions(end + 1) = head('read_surface', 1, 2, @valid_read_surface, false);
+  end
 end
 
 function context = make_context(root, work)
@@ -468,6 +471,57 @@ function args = valid_lead_field(~)
   head = fuzz_head();
   references = {'average', 'none', pick([1 rows(head.electrodes)])};
   args = {head, 0.05 * (2 * rand(pick([0 5]), 3) - 1), 'Reference', references{pick(3)}};
+end
+
+function args = valid_read_surface(context)
+  % A tetrahedron in one of the formats, half the time with a few bytes
+  % changed, cut or doubled.
+  V = [0 0 0; 1 0 0; 0 1 0; 0 0 1] * 90;
+  F = [1 3 2; 1 2 4; 1 4 3; 2 3 4];
+  extensions = {'.off', '.tri', '.stl', '.surf', '.gii', '.dat'};
+  extension = extensions{pick(numel(extensions))};
+  switch extension
+    case '.off'
+      bytes = sprintf('OFF\n4 4 0\n%s%s', sprintf('%g %g %g\n', V'), sprintf('3 %d %d %d\n', F' - 1));
+    case '.tri'
+      bytes = sprintf('4\n%s4\n%s', sprintf('%g %g %g\n', V'), sprintf('%d %d %d\n', F'));
+    case '.stl'
+      facets = sprintf('facet normal 0 0 0\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\nendfacet\n', ...
+                       reshape(V(F', :)', 9, []));
+      bytes = ['solid t' char(10) facets 'endsolid t' char(10)];
+    case '.surf'
+      bytes = char([255 255 254 double(sprintf('x\n\n')) 0 0 0 4 0 0 0 4 ...
+                    double(typecast(swapbytes(single(V'(:)')), 'uint8')) ...
+                    double(typecast(swapbytes(int32(F'(:)' - 1)), 'uint8'))]);
+    otherwise
+      array = @(intent, type, values) sprintf(['<DataArray Intent="%s" DataType="%s" ' ...
+          'ArrayIndexingOrder="RowMajorOrder" Dimensionality="2" Dim0="4" Dim1="3" ' ...
+          'Encoding="ASCII" Endian="LittleEndian"><Data>%s</Data></DataArray>'], intent, type, ...
+          sprintf('%g ', values'));
+      bytes = ['<?xml version="1.0"?><GIFTI>' array('NIFTI_INTENT_POINTSET', 'NIFTI_TYPE_FLOAT32', V) ...
+               array('NIFTI_INTENT_TRIANGLE', 'NIFTI_TYPE_INT32', F - 1) '</GIFTI>'];
+  end
+  if pick(2) == 1
+    for k = 1:pick(4)
+      at = pick(numel(bytes));
+      switch pick(3)
+        case 1
+          bytes(at) = char(pick(256) - 1);
+        case 2
+          bytes = bytes(1:at - 1);
+        otherwise
+          bytes = [bytes(1:at) bytes(at:end)];
+      end
+      if isempty(bytes)
+        break;
+      end
+    end
+  end
+  fileName = fullfile(context.work, ['surface' extension]);
+  fid = fopen(fileName, 'w');
+  fwrite(fid, double(bytes), 'uint8');
+  fclose(fid);
+  args = {fileName};
 end
 
 function args = valid_write_lead_field_store(context)

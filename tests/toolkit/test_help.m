@@ -27,10 +27,10 @@ function test_help()
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
   % The functions written in the host language, and the MEX files
-  % read_electrodes, grid_peaks and refine_peaks: the same parts, and the example runs as
-  % shown.
-  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'refine_peaks', ...
-               'eeglab_data', 'fieldtrip_data'};
+  % read_electrodes, read_surface, grid_peaks and refine_peaks: the same
+  % parts, and the example runs as shown.
+  functions = {'read_electrodes', 'read_surface', 'icosphere', 'grid_peaks', 'plot_music_map', ...
+               'refine_peaks', 'eeglab_data', 'fieldtrip_data'};
   for k = 1:numel(functions)
     name = functions{k};
     assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
