@@ -27,9 +27,9 @@ function test_help()
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
   % The functions written in the host language, and the MEX files
-  % read_electrodes and grid_peaks: the same parts, and the example runs as
-  % shown.
-  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
+  % read_electrodes, grid_peaks and align_electrodes: the same parts, and the
+  % example runs as shown.
+  functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'align_electrodes'};
   for k = 1:numel(functions)
     name = functions{k};
     assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
