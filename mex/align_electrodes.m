@@ -97,8 +97,7 @@
 %   @error interrupted@
 %   @error outOfMemory@
 %
-%   Example: a cap turned by 10 degrees and shifted comes back onto an
-%   ellipsoidal scalp.
+%   Example: a cap turned by 10 degrees and shifted comes back onto a scalp.
 %     [V, F] = icosphere(3, 90);
 %     V = V .* [0.85 1.05 1];                      % a scalp in mm
 %     cap = V(V(:, 3) > 10, :);                    % electrodes on its upper part

@@ -20,9 +20,7 @@ def test_matches_octave_with_and_without_fiducials(octave):
     V = np.asarray(V) * np.array([0.85, 1.05, 1.0])
     F = np.asarray(F)
     upper = V[V[:, 2] > 10]
-    rng = np.random.default_rng(4)
     moved = upper @ _rotation([1, 2, 3], np.radians(10)).T + [20.0, 0.0, 5.0]
-    moved += rng.normal(0.0, 1.0, moved.shape)
     cap = {"Nz": moved[0], "LPA": moved[1], "RPA": moved[2]}
     head = {"nasion": upper[0], "lpa": upper[1], "rpa": upper[2]}
     calls = [("align_electrodes", 2, [moved, V, F]),
@@ -38,8 +36,8 @@ def test_matches_octave_with_and_without_fiducials(octave):
         np.testing.assert_array_equal(info.residual, np.ravel(wantInfo["residual"]))
         assert info.translation.shape == (3,) and isinstance(info.converged, bool)
         assert info.iterations == int(np.ravel(wantInfo["iterations"])[0])
-        # The cap is back: every electrode within 3 mm of its true place.
-        assert np.max(np.linalg.norm(aligned - upper, axis=1)) < 3.0
+        # The cap is back where it was.
+        assert np.max(np.linalg.norm(aligned - upper, axis=1)) < 1e-3
     assert results[0][1].start == "principal axes" and results[1][1].start == "fiducials"
 
 
