@@ -16,22 +16,28 @@
 %        turned within about 45 degrees of the head; on a near-symmetric
 %        scalp a cap turned further can settle upside down or turned about
 %        the vertical. Measured on the shipped cap and an ellipsoidal scalp
-%        (docs/heads.md): turned by up to 30 degrees about a random axis it
-%        came back in 20 of 20 trials, by 60 degrees in ANGLE60 of 20, by 90
-%        in ANGLE90 of 20. Give fiducials when the cap's frame is not roughly
-%        the head's.
-%     2. Iterative closest point: each electrode is paired with its closest
-%        point of the scalp (a bounding-box tree over the triangles) and the
-%        motion refitted from the original electrodes to those points, the
-%        fiducial pairs kept in the fit with weight 'FiducialWeight' each
-%        (an electrode weighs 1). It stops after the first iteration in
-%        which no electrode moved more than 'Tolerance' times the scalp's
-%        size (the largest side of its bounding box), or after
-%        'MaxIterations' (info.converged then false).
+%        (docs/heads.md): turned by up to 45 degrees about a random axis it
+%        came back in 20 of 20 trials, by 60 degrees in 9 of 20, by 90 in 7
+%        of 20, by 180 in none. Give fiducials when the cap's frame is not
+%        roughly the head's.
+%     2. Iterative closest point: minimises the sum of the squared distances
+%        of the electrodes from the scalp plus, with fiducials, the squared
+%        distances between the cap's and the head's landmarks, each weighted
+%        'FiducialWeight' (an electrode weighs 1). Each iteration finds every
+%        electrode's closest point of the scalp (a bounding-box tree over
+%        the triangles) and takes a point-to-plane step, halved until the
+%        cost does not rise. It stops after the first iteration in which no
+%        electrode moved more than 'Tolerance' times the scalp's size (the
+%        largest side of its bounding box) or when no part of a step lowers
+%        the cost, else after 'MaxIterations' (info.converged then false).
 %     3. With 'Project' (default), each electrode is replaced by its closest
 %        point of the scalp.
-%   A cap moved by 10 degrees and 20 mm and jittered by 2 mm rms comes back
-%   within 2 mm rms (about 1 mm) with and without fiducials (docs/heads.md).
+%   Measured (docs/heads.md): a cap moved by 10 degrees and 20 mm and
+%   jittered by 2 mm rms comes back within 2 mm rms with fiducials (median
+%   1.25 mm). Without fiducials it comes back exactly when not jittered, but
+%   jittered it stays 2-9 mm off (median 4 mm): a smooth scalp barely holds
+%   a dome of electrodes from sliding, and the least-squares fit itself lies
+%   there. Give fiducials whenever they exist.
 %
 %   Inputs (real, full double arrays; one length unit for all, e.g. mm or m):
 %     electrodes  nE x 3 electrode positions, one per row, nE >= 3, in any
