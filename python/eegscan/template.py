@@ -5,8 +5,10 @@ its package ships (``mne/data/fsaverage``: the scalp, the inner skull, the
 fiducials and the head-to-MRI transform), read with MNE's own readers.
 Nothing is downloaded and no anatomy is copied into eegscan. The outer
 skull, which the package lacks, is made by offset_surface from the inner
-skull; the surfaces are decimated by simplify_surface to a size fit for
-bem_head; the shipped 64-electrode cap is brought onto the scalp by
+skull; the surfaces are decimated to a size fit for bem_head (the inner
+skull, a subdivided icosahedron, to a coarser subdivision as MNE-Python
+does for its BEM; the scalp by simplify_surface where the build has it);
+the shipped 64-electrode cap is brought onto the scalp by
 align_electrodes, starting from its fiducials.
 """
 
@@ -15,7 +17,7 @@ import os
 
 import numpy as np
 
-from ._host import Struct, call
+from ._host import Struct, call, functions
 from .coregistration import align_electrodes
 from .electrodes import read_electrodes
 
@@ -53,15 +55,31 @@ def _mne():
     return mne
 
 
-def _surface(V, F, n_triangles):
-    """A surface decimated to at most n_triangles (simplify_surface), as
-    float64 vertices and 0-based faces."""
+def _decimated(V, F, n_triangles):
+    """A surface with at most n_triangles where it can be had, as float64
+    vertices and 0-based faces. A subdivided icosahedron (the inner skull of
+    the template) keeps its first vertices with the faces of a coarser
+    subdivision, as MNE-Python itself decimates BEM surfaces; any other
+    surface goes through simplify_surface; without it the surface stays as
+    it is."""
     V = np.ascontiguousarray(V, dtype=np.float64)
-    F = np.asarray(F, dtype=np.float64)
-    if F.shape[0] > n_triangles:
-        V, F1 = call("simplify_surface", 2, V, F + 1.0, float(n_triangles))
-        F = np.asarray(F1) - 1.0
-    return np.asarray(V).reshape(-1, 3), np.asarray(F).reshape(-1, 3)
+    F = np.asarray(F)
+    if F.shape[0] <= n_triangles:
+        return V, F.astype(np.float64)
+    grade = int(np.floor(np.log(n_triangles / 20.0) / np.log(4.0))) if n_triangles >= 20 else -1
+    try:
+        from mne.bem import _ico_downsample
+        from mne.utils import use_log_level
+        with use_log_level("error"):
+            coarse = _ico_downsample({"rr": V, "tris": F}, grade)
+        return np.ascontiguousarray(coarse["rr"], dtype=np.float64), np.asarray(
+            coarse["tris"], dtype=np.float64)
+    except (ImportError, RuntimeError, ValueError, KeyError):
+        pass  # not a subdivided icosahedron (or a MNE without the helper)
+    if "simplify_surface" in functions():
+        W, G = call("simplify_surface", 2, V, F.astype(np.float64) + 1.0, float(n_triangles))
+        return np.asarray(W).reshape(-1, 3), np.asarray(G).reshape(-1, 3) - 1.0
+    return V, F.astype(np.float64)
 
 
 def _offset(V, F, distance):
@@ -74,7 +92,10 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     shipped 64-electrode cap on its scalp, ready for bem_head.
 
     n_triangles: the most triangles per surface (default 1,280; 5,120 for
-    finer work, at about 40 times bem_head's time); skull_thickness: the
+    finer work, at about 40 times bem_head's time; the skull surfaces take
+    the largest subdivision of an icosahedron within it, and the scalp
+    (4,062 triangles as shipped) keeps its own where simplify_surface is
+    not in the build); skull_thickness: the
     outer skull is the inner skull moved outward by this many metres
     (default 0.004; it must stay inside the scalp, at least 6 mm from the
     inner skull on this template); scale: let align_electrodes fit one
@@ -112,8 +133,8 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
         if name is not None:
             landmarks[name] = to_head(point["r"])
 
-    V1, F1 = _surface(to_head(scalp["rr"]), scalp["tris"], n_triangles)
-    V3, F3 = _surface(to_head(inner["rr"]), inner["tris"], n_triangles)
+    V1, F1 = _decimated(to_head(scalp["rr"]), scalp["tris"], n_triangles)
+    V3, F3 = _decimated(to_head(inner["rr"]), inner["tris"], n_triangles)
     V2, F2 = _offset(V3, F3, skull_thickness), F3
 
     path = _cap_path()
