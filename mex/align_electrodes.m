@@ -54,6 +54,10 @@
 %                 names in any case. Give both or neither; the nasion, lpa
 %                 and rpa must be in both.
 %     'Scale'     true to fit one scale as well (default false: rigid).
+%                 The fit is local: a cap shrunk to a point would also lie
+%                 on the scalp, so the scale found is the one nearest the
+%                 start (1, or the fiducials' ratio); a cap 5 % too large
+%                 or 40 % too small comes back to its size.
 %     'Project'   true (default) to return the electrodes on the scalp,
 %                 false to return them moved only.
 %     'FiducialWeight'  the weight of each fiducial pair in step 2, >= 0
