@@ -17,6 +17,10 @@ packages+=(gnuplot-nox fonts-freefont-otf)
 # The Python package (python/): its build, its tests, the Dask scans, pip.
 packages+=(python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
            python3-pip python3-setuptools python3-wheel)
+# Decimation of surfaces (meshes/simplify_surface.cpp): CGAL's
+# Surface_mesh_simplification and AABB tree, header-only, with the GMP and
+# MPFR its exact predicates fall back on.
+packages+=(libcgal-dev libgmp-dev libmpfr-dev)
 
 missing=()
 for package in "${packages[@]}"; do

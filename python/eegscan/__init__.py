@@ -12,7 +12,7 @@ numbers are the same to the last bit. Two sets of functions:
 * read_electrodes: electrode files, read by the same parser as Octave's;
 * align_electrodes: a cap brought onto a realistic scalp; template_head: a
   three-surface head of MNE-Python's template subject (needs MNE-Python);
-* surfaces made fit for a BEM (eegscan.meshes): offset_surface; faces
+* surfaces made fit for a BEM (eegscan.meshes): offset_surface, simplify_surface; faces
   0-based;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
   (imported on its own: ``import eegscan.distributed``).
@@ -28,7 +28,7 @@ from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, Int
 from .electrodes import read_electrodes
 from .coregistration import align_electrodes
 from .template import template_head
-from .meshes import offset_surface
+from .meshes import offset_surface, simplify_surface
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, music_scan, rap_music
 from .threads import threads
@@ -44,5 +44,5 @@ __all__ = [
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
     "music_scan", "rap_music", "MusicScan", "threads", "read_electrodes",
     "align_electrodes", "template_head",
-    "offset_surface",
+    "offset_surface", "simplify_surface",
 ]

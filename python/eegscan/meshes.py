@@ -1,4 +1,4 @@
-"""Surfaces made fit for a BEM in Python: offset_surface.
+"""Surfaces made fit for a BEM in Python: offset_surface and simplify_surface.
 
 The same compiled functions as in Octave, so the same numbers to the last
 bit; a surface is V (n, 3) vertex positions, one per row, and F (m, 3)
@@ -29,4 +29,15 @@ def offset_surface(V, F, distance):
     given). See Octave's ``help offset_surface``.
     """
     W, G = call("offset_surface", 2, V, _host_faces(F), distance)
+    return W, _python_faces(G)
+
+
+def simplify_surface(V, F, n_triangles):
+    """A closed surface decimated to n_triangles triangles, its shape kept.
+
+    CGAL's edge collapses (Lindstrom-Turk) then tangential relaxation
+    projected back onto the given surface; n_triangles even, 4 .. len(F).
+    Returns (V, F), F 0-based. See Octave's ``help simplify_surface``.
+    """
+    W, G = call("simplify_surface", 2, V, _host_faces(F), n_triangles)
     return W, _python_faces(G)

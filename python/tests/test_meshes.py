@@ -40,3 +40,23 @@ def test_offset_surface_errors(faces, distance, identifier):
     with pytest.raises(eegscan.EegscanError) as raised:
         eegscan.offset_surface(SPHERE_V, faces, distance)
     assert raised.value.identifier == identifier
+
+
+def test_simplify_surface_is_octaves(octave):
+    fine_V, fine_F1 = icosphere(4, 0.09)
+    (W_octave, F_octave), = octave([("simplify_surface", 2, [fine_V, fine_F1, 320.0])])
+    W, F = eegscan.simplify_surface(fine_V, fine_F1.astype(np.int64) - 1, 320)
+    assert np.array_equal(W, W_octave)
+    assert np.array_equal(F, F_octave - 1) and F.shape == (320, 3) and W.shape == (162, 3)
+    assert F.min() == 0 and F.max() == 161
+
+
+@pytest.mark.parametrize("count, identifier", [
+    (101, "eegscan:simplify_surface:badInput"),
+    (2, "eegscan:simplify_surface:badInput"),
+    (5122, "eegscan:simplify_surface:badInput"),
+])
+def test_simplify_surface_errors(count, identifier):
+    with pytest.raises(eegscan.EegscanError) as raised:
+        eegscan.simplify_surface(SPHERE_V, SPHERE_F, count)
+    assert raised.value.identifier == identifier

@@ -30,7 +30,7 @@ function test_help()
   % read_electrodes, grid_peaks and align_electrodes: the same parts, and the
   % example runs as shown.
   functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map', 'align_electrodes'};
-  for name = {'offset_surface'}
+  for name = {'offset_surface', 'simplify_surface'}
     if exist(name{1}, 'file') == 3
       functions{end + 1} = name{1};
     end
