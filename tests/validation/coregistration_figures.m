@@ -46,6 +46,29 @@ function coregistration_figures()
     end
   end
 
+  printf('\nthe fiducial weight: with fiducials, 2 mm jitter, 40 trials\n');
+  for weight = [0 1 3 10 100]
+    randn('seed', 1);
+    errors = zeros(40, 1);
+    for trial = 1:40
+      [R, d] = random_motion(10);
+      moved = truth * R' + d + 2 / sqrt(3) * randn(nE, 3);
+      m = landmarks * R' + d + 2 / sqrt(3) * randn(3, 3);
+      [~, info] = align_electrodes(moved, V, F, 'CapFiducials', ...
+          struct('Nz', m(1, :), 'LPA', m(2, :), 'RPA', m(3, :)), 'HeadFiducials', head, ...
+          'FiducialWeight', weight);
+      errors(trial) = registration_error(info, truth, R, d);
+    end
+    printf('weight %5g: median %.2f, 90th %.2f, largest %.2f mm\n', weight, median(errors), ...
+           prctile90(errors), max(errors));
+  end
+
+  % 'Scale' from a cap of the wrong size, no jitter.
+  for factor = [1.05 0.6]
+    [~, info] = align_electrodes(factor * truth, V, F, 'Scale', true);
+    printf('cap %.2f times too big: scale found %.4f (exact %.4f)\n', factor, info.scale, 1 / factor);
+  end
+
   printf('\nthe start without fiducials: rotation about a random axis, 20 mm, no jitter\n');
   printf('%8s %14s %14s\n', 'degrees', 'back <2 mm', 'with fiducials');
   for angle = [10 20 30 45 60 90 135 180]
