@@ -71,7 +71,11 @@ void require_finite_rows(const char* function, const mxArray* argument, const st
 }
 
 std::vector<Point3> read_vertices(const char* function, const mxArray* argument, int s) {
-  const std::string name = "V" + std::to_string(s + 1);
+  return read_named_vertices(function, argument, "V" + std::to_string(s + 1));
+}
+
+std::vector<Point3> read_named_vertices(const char* function, const mxArray* argument,
+                                        const std::string& name) {
   const std::size_t n = require_three_columns(function, argument, name, "vertex positions");
   require_finite_rows(function, argument, name, "coordinate");
   const double* values = mxGetPr(argument);
@@ -82,7 +86,13 @@ std::vector<Point3> read_vertices(const char* function, const mxArray* argument,
 
 std::vector<int> read_triangles(const char* function, const mxArray* argument, int s,
                                 std::size_t nVertices) {
-  const std::string name = "F" + std::to_string(s + 1);
+  return read_named_triangles(function, argument, "F" + std::to_string(s + 1),
+                              "V" + std::to_string(s + 1), nVertices);
+}
+
+std::vector<int> read_named_triangles(const char* function, const mxArray* argument,
+                                      const std::string& name, const std::string& vertexName,
+                                      std::size_t nVertices) {
   const std::size_t m = require_three_columns(function, argument, name, "vertex numbers");
   const double* values = mxGetPr(argument);
   std::vector<int> triangles(3 * m);
@@ -92,7 +102,7 @@ std::vector<int> read_triangles(const char* function, const mxArray* argument, i
       if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
         fail(function, ErrorKind::badIndex,
              name + "(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
-                 number_text(value) + " is not a vertex number of V" + std::to_string(s + 1) +
+                 number_text(value) + " is not a vertex number of " + vertexName +
                  " (a whole number from 1 to " + std::to_string(nVertices) + ")");
       }
       triangles[3 * t + k] = static_cast<int>(value) - 1;

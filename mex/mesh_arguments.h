@@ -35,9 +35,16 @@ void require_finite_rows(const char* function, const mxArray* argument, const st
 
 // V<s + 1> (n x 3) as Point3 records.
 std::vector<Point3> read_vertices(const char* function, const mxArray* argument, int s);
+// The same for an argument of any name ("V").
+std::vector<Point3> read_named_vertices(const char* function, const mxArray* argument,
+                                        const std::string& name);
 
 // F<s + 1> (m x 3, 1-based) as 0-based corner triples.
 std::vector<int> read_triangles(const char* function, const mxArray* argument, int s,
                                 std::size_t nVertices);
+// The same for arguments of any names ("F" numbering the rows of "V").
+std::vector<int> read_named_triangles(const char* function, const mxArray* argument,
+                                      const std::string& name, const std::string& vertexName,
+                                      std::size_t nVertices);
 
 }  // namespace eegscan

@@ -39,6 +39,10 @@ class CMakeBuild(build_ext):
         target = pathlib.Path(self.get_ext_fullpath(extension.name)).resolve()
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
+        # The shipped cap, which template_head reads, goes into the package.
+        (target.parent / "data").mkdir(exist_ok=True)
+        for name in ("cap64_10-10_electrodes.tsv", "cap64_10-10_coordsystem.json"):
+            shutil.copyfile(ROOT / "data" / name, target.parent / "data" / name)
 
 
 setup(ext_modules=[CMakeExtension("eegscan._eegscan")], cmdclass={"build_ext": CMakeBuild})

@@ -22,6 +22,10 @@ packages+=(python3-matplotlib)
 # Head surfaces (surfaces/): GIfTI's XML is parsed with expat and its
 # compressed arrays inflated with zlib.
 packages+=(libexpat1-dev zlib1g-dev)
+# Decimation of surfaces (meshes/simplify_surface.cpp): CGAL's
+# Surface_mesh_simplification and AABB tree, header-only, with the GMP and
+# MPFR its exact predicates fall back on.
+packages+=(libcgal-dev libgmp-dev libmpfr-dev)
 
 missing=()
 for package in "${packages[@]}"; do

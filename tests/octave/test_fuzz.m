@@ -138,6 +138,9 @@ function functions = function_table()
   if exist('bem_head', 'file') == 3
     functions(end + 1) = head('bem_head', 8, 1, @valid_bem_head, false);
   end
+  if exist('align_electrodes', 'file') == 3
+    functions(end + 1) = head('align_electrodes', 5, 2, @valid_align_electrodes, false);
+  end
   if exist('music_scan', 'file') == 3
     functions(end + 1) = head('music_scan', 5, 3, @valid_music_scan, false);
     functions(end + 1) = head('rap_music', 6, 1, @valid_rap_music, false);
@@ -548,6 +551,17 @@ function args = valid_recorded_scan(context)
              {'NoiseCovariance', eye(nSensors)}, {'SignalDimension', pick(3)}, ...
              {'Epsilon', problem.EPSILON}};
   args = [{source, grid, problem.v}, options{pick(numel(options))}];
+end
+
+function args = valid_align_electrodes(~)
+  % A cap on a small sphere, and its fiducials (under read_electrodes' names)
+  % or one of the options.
+  [V, F] = icosphere(1, 0.09);
+  cap = scan_problem(pick([3 9]), 0).CoG' + 0.005 * randn(1, 3);
+  fiducials = struct('Nz', [0 0.09 0], 'LPA', [-0.09 0 0], 'RPA', [0.09 0 0]);
+  options = {{'CapFiducials', fiducials, 'HeadFiducials', fiducials}, {'Scale', true}, ...
+             {'Project', false}, {'MaxIterations', pick(5)}};
+  args = [{cap, V, F}, options{pick(numel(options))}];
 end
 
 function args = valid_music_scan(context)

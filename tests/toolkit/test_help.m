@@ -27,10 +27,15 @@ function test_help()
     assert(isempty(strfind(text, 'not documented')), 'help %s: %s', name, text);
   end
   % The functions written in the host language, and the MEX files
-  % read_electrodes, read_surface, grid_peaks and refine_peaks: the same
-  % parts, and the example runs as shown.
+  % read_electrodes, read_surface, grid_peaks, refine_peaks and
+  % align_electrodes: the same parts, and the example runs as shown.
   functions = {'read_electrodes', 'read_surface', 'icosphere', 'grid_peaks', 'plot_music_map', ...
-               'refine_peaks', 'eeglab_data', 'fieldtrip_data'};
+               'refine_peaks', 'eeglab_data', 'fieldtrip_data', 'align_electrodes'};
+  for name = {'offset_surface', 'simplify_surface'}
+    if exist(name{1}, 'file') == 3
+      functions{end + 1} = name{1};
+    end
+  end
   for k = 1:numel(functions)
     name = functions{k};
     assert(any(exist(name, 'file') == [2 3]), '%s is not a function on the path', name);
