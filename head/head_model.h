@@ -5,14 +5,13 @@
 // the given profile (by default pemrick's: interfaces at 0.8 and 0.9 of it,
 // conductivities 0.2, 0.0131, 0.2 S/m), electrodes on the outer sphere, in
 // the caller's frame.
-// BEM: the rows of the transfer matrix that belong to the electrodes
-// (already interpolated to the electrode positions), the isolated-problem
-// matrix B3 of the innermost surface, the triangle centroids of all
-// surfaces and the conductivity profile.
+// BEM: BemHeadModel (bem/bem_head_model.h), the electrodes' transfer rows,
+// B3, the centroids and the conductivity profile.
 //
 // Points are in the caller's frame and length unit, one per row (n x 3).
 #pragma once
 
+#include "bem/bem_head_model.h"
 #include "common/matrix_view.h"
 #include "shell/shell_profile.h"
 
@@ -23,14 +22,6 @@ struct SphereHeadModel {
   double radius = 0.0;
   MatrixView electrodes;  // nElectrodes x 3, on the sphere
   ShellProfile profile = pemrick_profile();
-};
-
-struct BemHeadModel {
-  MatrixView electrodeRows;          // nElectrodes x N, N = total triangles
-  MatrixView B3;                     // K x K, K = triangleCounts[2]
-  MatrixView CoG;                    // N x 3 centroids, outermost surface first
-  int triangleCounts[3] = {0, 0, 0};
-  const double* conductivityProfile = nullptr;  // 4 values, exterior first
 };
 
 struct HeadModel {
