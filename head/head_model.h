@@ -6,7 +6,8 @@
 // conductivities 0.2, 0.0131, 0.2 S/m), electrodes on the outer sphere, in
 // the caller's frame.
 // BEM: BemHeadModel (bem/bem_head_model.h), the electrodes' transfer rows,
-// B3, the centroids and the conductivity profile.
+// B3, the centroids and the conductivity profile; for source grids, the
+// innermost surface (SurfaceView, only where a caller read it).
 //
 // Points are in the caller's frame and length unit, one per row (n x 3).
 #pragma once
@@ -24,10 +25,19 @@ struct SphereHeadModel {
   ShellProfile profile = pemrick_profile();
 };
 
+// A closed triangulated surface: vertices nV x 3, one per row, and the
+// 0-based corners of triangle t at triangles[3t], [3t + 1], [3t + 2].
+struct SurfaceView {
+  MatrixView vertices;
+  const int* triangles = nullptr;
+  long nTriangles = 0;
+};
+
 struct HeadModel {
   HeadKind kind = HeadKind::sphere;
   SphereHeadModel sphere;
   BemHeadModel bem;
+  SurfaceView innerSurface;  // BEM: the innermost surface, for source_grid
 
   long electrode_count() const {
     return kind == HeadKind::sphere ? sphere.electrodes.rows : bem.electrodeRows.rows;

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "head/fit_sphere.h"
-#include "head/project_onto_sphere.h"
+#include "head/sphere_head.h"
 #include "mex/gateway.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
-#include "shell/shell_profile.h"
 
 namespace {
 
@@ -34,6 +32,13 @@ mxArray* row_vector(const double* values, int count) {
   return row;
 }
 
+// A rows x columns double array holding a column-major copy of values.
+mxArray* matrix_array(const double* values, long rows, long columns) {
+  mxArray* array = mxCreateDoubleMatrix(rows, columns, mxREAL);
+  for (long k = 0; k < rows * columns; ++k) mxGetPr(array)[k] = values[k];
+  return array;
+}
+
 void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 1) {
     eegscan::fail(kFunction, ErrorKind::inputCount,
@@ -42,20 +47,18 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "sphere_head makes one output");
   const MatrixView electrodes = eegscan::points_argument(kFunction, prhs[0], "electrodes", false);
 
-  SphereFitOptions options;
-  ShellProfile profile = pemrick_profile();
-  bool radiiGiven = false, conductivitiesGiven = false;
+  SphereHeadOptions options;
   eegscan::read_name_value_options(
       kFunction, nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities'",
       [&](const std::string& name, const mxArray* value) {
         if (name == "radii") {
-          profile.fractions = vector_option("Radii", value);
-          radiiGiven = true;
+          options.fractions = vector_option("Radii", value);
+          options.fractionsGiven = true;
           return true;
         }
         if (name == "conductivities") {
-          profile.conductivities = vector_option("Conductivities", value);
-          conductivitiesGiven = true;
+          options.conductivities = vector_option("Conductivities", value);
+          options.conductivitiesGiven = true;
           return true;
         }
         if (name == "centre" || name == "center") {
@@ -64,47 +67,31 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                           "the option 'Centre' must be a real double 1 x 3 point");
           }
           const double* c = mxGetPr(value);
-          options.centreGiven = true;
-          options.centre = Point3{c[0], c[1], c[2]};
+          options.fit.centreGiven = true;
+          options.fit.centre = Point3{c[0], c[1], c[2]};
           return true;
         }
         if (name == "radius") {
-          options.radiusGiven = true;
-          options.radius = eegscan::scalar_option(kFunction, "Radius", value);
+          options.fit.radiusGiven = true;
+          options.fit.radius = eegscan::scalar_option(kFunction, "Radius", value);
           return true;
         }
         return false;
       });
-  // One option alone keeps the other's default, which has three shells.
-  if (radiiGiven != conductivitiesGiven && profile.fractions.size() != kPemrickShells) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  std::string("with ") + std::to_string(profile.fractions.size()) +
-                      " shells give both 'Radii' and 'Conductivities'");
-  }
-  const std::string problem = shell_profile_problem(profile);
-  if (!problem.empty()) eegscan::fail(kFunction, ErrorKind::badInput, problem);
-
-  const SphereFit fit = fit_sphere(electrodes, options);
-  mxArray* projected = mxCreateDoubleMatrix(electrodes.rows, 3, mxREAL);
-  project_onto_sphere(electrodes, fit.centre, fit.radius,
-                      matrix_view(mxGetPr(projected), electrodes.rows, 3));
+  const SphereHead sphere = ::sphere_head(electrodes, options);
 
   const char* fields[] = {"kind", "centre", "radius", "electrodes", "fitError", "shellRadii",
                           "conductivities"};
   mxArray* head = mxCreateStructMatrix(1, 1, 7, fields);
-  const double centre[3] = {fit.centre.x, fit.centre.y, fit.centre.z};
-  // The shells as absolute radii, the last exactly the radius; pemrick's
-  // profile comes back from these products (head_argument.cpp).
-  const int nShells = static_cast<int>(profile.fractions.size());
-  std::vector<double> shellRadii(nShells);
-  for (int k = 0; k < nShells; ++k) shellRadii[k] = profile.fractions[k] * fit.radius;
+  const double centre[3] = {sphere.fit.centre.x, sphere.fit.centre.y, sphere.fit.centre.z};
+  const int nShells = static_cast<int>(sphere.shellRadii.size());
   mxSetField(head, 0, "kind", mxCreateString("sphere"));
   mxSetField(head, 0, "centre", row_vector(centre, 3));
-  mxSetField(head, 0, "radius", mxCreateDoubleScalar(fit.radius));
-  mxSetField(head, 0, "electrodes", projected);
-  mxSetField(head, 0, "fitError", mxCreateDoubleScalar(fit.fitError));
-  mxSetField(head, 0, "shellRadii", row_vector(shellRadii.data(), nShells));
-  mxSetField(head, 0, "conductivities", row_vector(profile.conductivities.data(), nShells));
+  mxSetField(head, 0, "radius", mxCreateDoubleScalar(sphere.fit.radius));
+  mxSetField(head, 0, "electrodes", matrix_array(sphere.electrodes.data(), electrodes.rows, 3));
+  mxSetField(head, 0, "fitError", mxCreateDoubleScalar(sphere.fit.fitError));
+  mxSetField(head, 0, "shellRadii", row_vector(sphere.shellRadii.data(), nShells));
+  mxSetField(head, 0, "conductivities", row_vector(sphere.conductivities.data(), nShells));
   plhs[0] = head;
 }
 
