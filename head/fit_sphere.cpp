@@ -7,6 +7,7 @@
 
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "common/vec3.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr int kMaxIterations = 200;
 bool finite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
-
-double length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 // Solves the symmetric n x n system A x = b (n <= 4) by LAPACK's LU with
 // partial pivoting (dgesv); false when a pivot is exactly zero. A is
@@ -49,7 +48,7 @@ void symmetric_eigenvalues(double S[9], double values[3]) {
 double cost(const std::vector<Point3>& u, const double c[3], double R) {
   double sum = 0.0;
   for (const Point3& p : u) {
-    const double r = length(p.x - c[0], p.y - c[1], p.z - c[2]) - R;
+    const double r = vec3_length(Point3{p.x - c[0], p.y - c[1], p.z - c[2]}) - R;
     sum += r * r;
   }
   return sum;
@@ -63,7 +62,7 @@ void normal_equations(const std::vector<Point3>& u, const double c[3], double R,
   for (int k = 0; k < 4; ++k) Jtr[k] = 0.0;
   for (const Point3& p : u) {
     const double d[3] = {p.x - c[0], p.y - c[1], p.z - c[2]};
-    const double distance = length(d[0], d[1], d[2]);
+    const double distance = vec3_length(Point3{d[0], d[1], d[2]});
     const double r = distance - R;
     double J[4] = {0.0, 0.0, 0.0, -1.0};
     if (distance > 0.0) {
@@ -101,7 +100,7 @@ double damped_step(const std::vector<Point3>& u, bool radiusFixed, const double 
       for (int k = 0; k < 3; ++k) c[k] = trialC[k];
       R = trialR;
       const double stepLength =
-          length(step[0], step[1], step[2]) + (radiusFixed ? 0.0 : std::fabs(step[3]));
+          vec3_length(Point3{step[0], step[1], step[2]}) + (radiusFixed ? 0.0 : std::fabs(step[3]));
       const bool improved = trial < current;
       current = trial;
       lambda = std::max(lambda / 10.0, 1e-12);
@@ -222,7 +221,7 @@ void algebraic_centre(const std::vector<Point3>& u, double c[3]) {
 double mean_distance(const MatrixView& points, const Point3& c) {
   double sum = 0.0;
   for (long i = 0; i < points.rows; ++i) {
-    sum += length(points(i, 0) - c.x, points(i, 1) - c.y, points(i, 2) - c.z);
+    sum += vec3_length(vec3_difference(row_point(points, i), c));
   }
   return sum / static_cast<double>(points.rows);
 }
@@ -257,7 +256,7 @@ SphereFit fitted_sphere(const MatrixView& electrodes, const SphereFitOptions& op
     R = options.radius / e.scale;
   } else {
     double sum = 0.0;
-    for (const Point3& p : e.u) sum += length(p.x - c[0], p.y - c[1], p.z - c[2]);
+    for (const Point3& p : e.u) sum += vec3_length(Point3{p.x - c[0], p.y - c[1], p.z - c[2]});
     R = sum / static_cast<double>(n);
   }
   refine(e.u, options.radiusGiven, c, R);
@@ -271,9 +270,7 @@ SphereFit fitted_sphere(const MatrixView& electrodes, const SphereFitOptions& op
 double rms_distance(const MatrixView& electrodes, const SphereFit& fit) {
   double sum = 0.0;
   for (long i = 0; i < electrodes.rows; ++i) {
-    const double r = length(electrodes(i, 0) - fit.centre.x, electrodes(i, 1) - fit.centre.y,
-                            electrodes(i, 2) - fit.centre.z) -
-                     fit.radius;
+    const double r = vec3_length(vec3_difference(row_point(electrodes, i), fit.centre)) - fit.radius;
     sum += r * r;
   }
   return std::sqrt(sum / static_cast<double>(electrodes.rows));

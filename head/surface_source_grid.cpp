@@ -10,6 +10,7 @@
 #include "bem/triangle_solid_angle.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/vec3.h"
 #include "head/grid_arguments.h"
 
 namespace {
@@ -63,13 +64,10 @@ struct Rows {
   std::vector<std::uint8_t> shifted;
 };
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Squared distance from p to the triangle (a, b, c).
 double squared_distance(const Point3& p, const Point3& a, const Point3& b, const Point3& c) {
-  const Point3 q = closest_point_on_triangle(p, a, b, c);
-  const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-  return dx * dx + dy * dy + dz * dz;
+  const Point3 d = vec3_difference(p, closest_point_on_triangle(p, a, b, c));
+  return vec3_dot(d, d);
 }
 
 // Inside by the solid angle of the whole surface: 4 pi inside, 0 outside.
@@ -151,9 +149,8 @@ SurfaceMeasures measure_surface(const Surface& surface) {
   const Point3 o = surface.vertex(0, 0);
   for (long t = 0; t < surface.nTriangles; ++t) {
     const Point3 a = surface.vertex(t, 0), b = surface.vertex(t, 1), c = surface.vertex(t, 2);
-    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double triangleArea = 0.5 * std::sqrt(dot(n, n));
+    const double triangleArea =
+        0.5 * vec3_length(vec3_cross(vec3_difference(b, a), vec3_difference(c, a)));
     const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
     for (int k = 0; k < 3; ++k) {
       m.centroidSum[k] += triangleArea * (corners[0][k] + corners[1][k] + corners[2][k]) / 3.0;
