@@ -89,7 +89,7 @@
 %   @error badInput@ a NaN or Inf coordinate, an unknown profile, no
 %   @+@ electrodes, an electrode further from surface 1 than surface 1 is
 %   @+@ wide (electrodes in another unit or frame than the meshes)
-%   @error badShape@ electrodes given as 3 x nE (one per column)
+%   @error badShape@ electrodes not nE x 3 (3 x nE, one per column, is named)
 %   @error badOption@ also an option name without its value
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk
 %   @error tooLarge@ more than 46340 triangles in all, or more memory at

@@ -1,7 +1,6 @@
 // grid = source_grid(head, spacing, Name, Value...): the points of a cubic
 // lattice inside the head's innermost compartment, one per row.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
 #include "mex/name_value_options.h"
+#include "mex/output_arrays.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                     static_cast<long>(surface.triangles.size() / 3)};
   }
   const std::vector<double> points = source_grid(head, spacing, options);
-  const std::size_t nPoints = points.size() / 3;
-  plhs[0] = mxCreateUninitNumericMatrix(nPoints, 3, mxDOUBLE_CLASS, mxREAL);
-  if (nPoints > 0) std::memcpy(mxGetPr(plhs[0]), points.data(), points.size() * sizeof(double));
+  plhs[0] = eegscan::matrix_array(points.data(), points.size() / 3, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "head/sphere_head.h"
 #include "mex/gateway.h"
 #include "mex/name_value_options.h"
+#include "mex/output_arrays.h"
 #include "mex/points_argument.h"
 
 namespace {
@@ -24,19 +25,6 @@ std::vector<double> vector_option(const char* option, const mxArray* value) {
   }
   const double* values = mxGetPr(value);
   return std::vector<double>(values, values + count);
-}
-
-mxArray* row_vector(const double* values, int count) {
-  mxArray* row = mxCreateDoubleMatrix(1, count, mxREAL);
-  for (int k = 0; k < count; ++k) mxGetPr(row)[k] = values[k];
-  return row;
-}
-
-// A rows x columns double array holding a column-major copy of values.
-mxArray* matrix_array(const double* values, long rows, long columns) {
-  mxArray* array = mxCreateDoubleMatrix(rows, columns, mxREAL);
-  for (long k = 0; k < rows * columns; ++k) mxGetPr(array)[k] = values[k];
-  return array;
 }
 
 void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -84,14 +72,14 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                           "conductivities"};
   mxArray* head = mxCreateStructMatrix(1, 1, 7, fields);
   const double centre[3] = {sphere.fit.centre.x, sphere.fit.centre.y, sphere.fit.centre.z};
-  const int nShells = static_cast<int>(sphere.shellRadii.size());
+  const std::size_t nShells = sphere.shellRadii.size();
   mxSetField(head, 0, "kind", mxCreateString("sphere"));
-  mxSetField(head, 0, "centre", row_vector(centre, 3));
+  mxSetField(head, 0, "centre", eegscan::row_array(centre, 3));
   mxSetField(head, 0, "radius", mxCreateDoubleScalar(sphere.fit.radius));
-  mxSetField(head, 0, "electrodes", matrix_array(sphere.electrodes.data(), electrodes.rows, 3));
+  mxSetField(head, 0, "electrodes", eegscan::matrix_array(sphere.electrodes.data(), electrodes.rows, 3));
   mxSetField(head, 0, "fitError", mxCreateDoubleScalar(sphere.fit.fitError));
-  mxSetField(head, 0, "shellRadii", row_vector(sphere.shellRadii.data(), nShells));
-  mxSetField(head, 0, "conductivities", row_vector(sphere.conductivities.data(), nShells));
+  mxSetField(head, 0, "shellRadii", eegscan::row_array(sphere.shellRadii.data(), nShells));
+  mxSetField(head, 0, "conductivities", eegscan::row_array(sphere.conductivities.data(), nShells));
   plhs[0] = head;
 }
 
