@@ -6,7 +6,6 @@
 function build_outputs(outFile)
   here = fileparts(mfilename('fullpath'));
   addpath(fullfile(here, '..', 'octave'));
-  addpath(fullfile(here, '..', '..', 'demo'));
   % The toolkit's .m functions (icosphere) for a build that predates them.
   addpath(fullfile(here, '..', '..', 'mex'), '-end');
   folder = tempname();
