@@ -7,6 +7,7 @@
 
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "common/lapack_views.h"
 #include "common/vec3.h"
 
 namespace {
@@ -36,12 +37,9 @@ bool solve(int n, double A[16], const double b[4], double x[4]) {
 // The eigenvalues of the symmetric 3 x 3 matrix S (LAPACK's dsyev); S is
 // overwritten.
 void symmetric_eigenvalues(double S[9], double values[3]) {
-  const int n = 3;
-  const int lwork = 16;
-  double work[lwork];
-  int info = 0;
-  dsyev_("N", "U", &n, S, &n, values, work, &lwork, &info, 1, 1);
-  if (info != 0) values[0] = values[1] = values[2] = 0.0;  // treated as a plane below
+  if (lapack_symmetric_eigen(matrix_view(S, 3, 3), values, false) != 0) {
+    values[0] = values[1] = values[2] = 0.0;  // treated as a plane below
+  }
 }
 
 // Sum of squared distances of the points u from the sphere (c, R).
