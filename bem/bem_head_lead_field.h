@@ -40,6 +40,6 @@
 #pragma once
 
 #include "common/matrix_view.h"
-#include "head/head_model.h"
+#include "bem/bem_head_model.h"
 
 void bem_head_lead_field(const BemHeadModel& head, MatrixView points, MutableMatrixView out);

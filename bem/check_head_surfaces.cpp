@@ -11,16 +11,12 @@
 #include "bem/surface_solid_angle.h"
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
+#include "common/vec3.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-Point3 difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 cross(const Point3& u, const Point3& v) {
-  return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-double dot(const Point3& u, const Point3& v) { return (u.x * v.x + u.y * v.y) + u.z * v.z; }
 
 std::string number(double value) {
   char text[32];
@@ -51,16 +47,16 @@ void find_degenerate_triangle(const HeadSurface& surface, int s, double headExte
     const Point3& a = surface.vertices[corner[0]];
     const Point3& b = surface.vertices[corner[1]];
     const Point3& c = surface.vertices[corner[2]];
-    const Point3 ab = difference(b, a);
-    const Point3 ac = difference(c, a);
-    const Point3 bc = difference(c, b);
-    const Point3 normal = cross(ab, ac);
-    const double longestSquared = std::max({dot(ab, ab), dot(ac, ac), dot(bc, bc)});
+    const Point3 ab = vec3_difference(b, a);
+    const Point3 ac = vec3_difference(c, a);
+    const Point3 bc = vec3_difference(c, b);
+    const Point3 normal = vec3_cross(ab, ac);
+    const double longestSquared = std::max({vec3_dot(ab, ab), vec3_dot(ac, ac), vec3_dot(bc, bc)});
     // |normal| is twice the area; compared with the longest edge squared the
     // test does not depend on the unit or on the size of the triangle.
     // Corners exactly on one line still leave rounding of the order of
     // 1e-16 times that square, far below the limit.
-    if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared ||
+    if (std::sqrt(vec3_dot(normal, normal)) <= 1e-12 * longestSquared ||
         longestSquared <= shortestEdge * shortestEdge) {
       problem(ErrorKind::degenerateTriangle,
               "triangle " + one_based(t) + " of " + name(s) + " (vertices " + one_based(corner[0]) +
@@ -131,10 +127,10 @@ void find_volume_problem(const HeadSurface& surface, int s) {
   Point3 high = origin;
   for (int t = 0; t < surface.nTriangles; ++t) {
     const int* corner = surface.triangles + 3 * t;
-    const Point3 a = difference(surface.vertices[corner[0]], origin);
-    const Point3 b = difference(surface.vertices[corner[1]], origin);
-    const Point3 c = difference(surface.vertices[corner[2]], origin);
-    volume6 += dot(a, cross(b, c));
+    const Point3 a = vec3_difference(surface.vertices[corner[0]], origin);
+    const Point3 b = vec3_difference(surface.vertices[corner[1]], origin);
+    const Point3 c = vec3_difference(surface.vertices[corner[2]], origin);
+    volume6 += vec3_dot(a, vec3_cross(b, c));
     for (int k = 0; k < 3; ++k) {
       const Point3& v = surface.vertices[corner[k]];
       low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};

@@ -6,15 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/vec3.h"
+
 namespace {
 
-Point3 minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 Point3 unit(const Point3& a) {
-  const double length = std::sqrt(dot(a, a));
+  const double length = std::sqrt(vec3_dot(a, a));
   return {a.x / length, a.y / length, a.z / length};
 }
 
@@ -140,17 +137,17 @@ void electrode_weights(const HeadSurface& surface, const Point3* centroids, cons
     const Point3& a = surface.vertices[surface.triangles[3 * t]];
     const Point3& b = surface.vertices[surface.triangles[3 * t + 1]];
     const Point3& c = surface.vertices[surface.triangles[3 * t + 2]];
-    const Point3 edge = minus(b, a);
-    const double size = std::sqrt(dot(edge, edge));
+    const Point3 edge = vec3_difference(b, a);
+    const double size = std::sqrt(vec3_dot(edge, edge));
     const Point3 first = unit(edge);
-    const Point3 second = unit(cross(unit(cross(edge, minus(c, a))), first));
+    const Point3 second = unit(vec3_cross(unit(vec3_cross(edge, vec3_difference(c, a))), first));
     const Point3 origin = row_point(placed, e);
     u.clear();
     v.clear();
     for (int k : near) {
-      const Point3 d = minus(centroids[k], origin);
-      u.push_back(dot(d, first) / size);
-      v.push_back(dot(d, second) / size);
+      const Point3 d = vec3_difference(centroids[k], origin);
+      u.push_back(vec3_dot(d, first) / size);
+      v.push_back(vec3_dot(d, second) / size);
     }
     // A ring whose centroids do not determine a quadratic (a coarse or odd
     // mesh) falls back to the plane through the same centroids, and then

@@ -6,21 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "common/vec3.h"
+
 namespace {
 
 struct Box {
   Point3 low, high;
 };
 
-Point3 difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // Six times the signed volume of the tetrahedron a, b, c, d: positive when d
 // lies on the side of the plane a, b, c that its normal (b - a) x (c - a)
 // points to.
 double orientation(const Point3& a, const Point3& b, const Point3& c, const Point3& d) {
-  const Point3 u = difference(b, a);
-  const Point3 v = difference(c, a);
-  const Point3 w = difference(d, a);
+  const Point3 u = vec3_difference(b, a);
+  const Point3 v = vec3_difference(c, a);
+  const Point3 w = vec3_difference(d, a);
   return (u.x * (v.y * w.z - v.z * w.y) + u.y * (v.z * w.x - v.x * w.z)) +
          u.z * (v.x * w.y - v.y * w.x);
 }

@@ -1,11 +1,10 @@
 #include "bem/infinite_medium_potential.h"
 
-#include "bem/vec3.h"
+#include "common/vec3.h"
 
 void infinite_medium_potential(const Point3& field, const Point3& source, double sigmaA,
                                double sigmaB, double* out) {
-  Point3 d;
-  vec3_diff(field, source, d);
+  const Point3 d = vec3_difference(field, source);
   const double length = vec3_length(d);
   // 6.2831853 is 2*pi to eight digits; the lead fields of this system are
   // defined with this value, so it is kept as written rather than replaced

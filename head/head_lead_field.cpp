@@ -10,6 +10,7 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/thread_count.h"
+#include "common/vec3.h"
 #include "shell/profile_lead_field.h"
 #include "shell/shell_lead_field.h"
 
@@ -34,9 +35,7 @@ std::vector<double> relative_to(const MatrixView& m, long first, long count, con
 // so such a point has no lead field to give.
 void require_inside_sphere(const SphereHeadModel& head, const MatrixView& points) {
   for (long p = 0; p < points.rows; ++p) {
-    const double d[3] = {points(p, 0) - head.centre.x, points(p, 1) - head.centre.y,
-                         points(p, 2) - head.centre.z};
-    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double distance = vec3_length(vec3_difference(row_point(points, p), head.centre));
     if (!(distance < head.radius)) {
       char ratio[32];
       std::snprintf(ratio, sizeof ratio, "%.3g", distance / head.radius);
@@ -56,12 +55,9 @@ void profile_sphere_lead_field(const SphereHeadModel& head, const MatrixView& po
   const long nElectrodes = head.electrodes.rows;
   if (nElectrodes == 0 || points.rows == 0) return;
   const double innermost = head.profile.fractions.front() * head.radius;
-  const double c[3] = {head.centre.x, head.centre.y, head.centre.z};
   double largest = 0.0;
   for (long i = 0; i < points.rows; ++i) {
-    double d2 = 0.0;
-    for (int a = 0; a < 3; ++a) d2 += (points(i, a) - c[a]) * (points(i, a) - c[a]);
-    const double d = std::sqrt(d2);
+    const double d = vec3_length(vec3_difference(row_point(points, i), head.centre));
     if (!(d < innermost)) {
       throw EegscanError(ErrorKind::badInput,
                          "point " + std::to_string(i + 1) + " is " + std::to_string(d) +

@@ -5,10 +5,9 @@
 // the given profile (by default pemrick's: interfaces at 0.8 and 0.9 of it,
 // conductivities 0.2, 0.0131, 0.2 S/m), electrodes on the outer sphere, in
 // the caller's frame.
-// BEM: the rows of the transfer matrix that belong to the electrodes
-// (already interpolated to the electrode positions), the isolated-problem
-// matrix B3 of the innermost surface, the triangle centroids of all
-// surfaces and the conductivity profile.
+// BEM: BemHeadModel (bem/bem_head_model.h), the electrodes' transfer rows,
+// B3, the centroids and the conductivity profile; for source grids, the
+// innermost surface (SurfaceView, only where a caller read it).
 //
 // Points are in the caller's frame and length unit, one per row (n x 3).
 // leadFieldScale turns the potentials of that unit (a dipole's potential
@@ -16,6 +15,7 @@
 // 1e4 for cm, 1e6 for mm (length_unit.h).
 #pragma once
 
+#include "bem/bem_head_model.h"
 #include "common/matrix_view.h"
 #include "shell/shell_profile.h"
 
@@ -28,12 +28,12 @@ struct SphereHeadModel {
   ShellProfile profile = pemrick_profile();
 };
 
-struct BemHeadModel {
-  MatrixView electrodeRows;          // nElectrodes x N, N = total triangles
-  MatrixView B3;                     // K x K, K = triangleCounts[2]
-  MatrixView CoG;                    // N x 3 centroids, outermost surface first
-  int triangleCounts[3] = {0, 0, 0};
-  const double* conductivityProfile = nullptr;  // 4 values, exterior first
+// A closed triangulated surface: vertices nV x 3, one per row, and the
+// 0-based corners of triangle t at triangles[3t], [3t + 1], [3t + 2].
+struct SurfaceView {
+  MatrixView vertices;
+  const int* triangles = nullptr;
+  long nTriangles = 0;
 };
 
 struct HeadModel {
@@ -41,6 +41,7 @@ struct HeadModel {
   SphereHeadModel sphere;
   BemHeadModel bem;
   double leadFieldScale = 1.0;
+  SurfaceView innerSurface;  // BEM: the innermost surface, for source_grid
 
   long electrode_count() const {
     return kind == HeadKind::sphere ? sphere.electrodes.rows : bem.electrodeRows.rows;

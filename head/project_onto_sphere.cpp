@@ -4,13 +4,13 @@
 #include <string>
 
 #include "common/error_kind.h"
+#include "common/vec3.h"
 
 void project_onto_sphere(const MatrixView& electrodes, const Point3& centre, double radius,
                          const MutableMatrixView& projected) {
-  const double c[3] = {centre.x, centre.y, centre.z};
   for (long i = 0; i < electrodes.rows; ++i) {
-    const double d[3] = {electrodes(i, 0) - c[0], electrodes(i, 1) - c[1], electrodes(i, 2) - c[2]};
-    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const Point3 d = vec3_difference(row_point(electrodes, i), centre);
+    const double distance = vec3_length(d);
     if (distance == 0.0) {
       throw EegscanError(ErrorKind::badInput, "electrode " + std::to_string(i + 1) +
                                                   " is at the centre of the sphere");
@@ -19,7 +19,9 @@ void project_onto_sphere(const MatrixView& electrodes, const Point3& centre, dou
       for (int a = 0; a < 3; ++a) projected(i, a) = electrodes(i, a);
     } else {
       const double factor = radius / distance;
-      for (int a = 0; a < 3; ++a) projected(i, a) = c[a] + d[a] * factor;
+      for (int a = 0; a < 3; ++a) {
+        projected(i, a) = point3_axis(centre, a) + point3_axis(d, a) * factor;
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "bem/triangle_solid_angle.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/vec3.h"
 #include "head/grid_arguments.h"
 
 namespace {
@@ -17,6 +18,15 @@ namespace {
 // Barycentric coordinates of a row's crossing closer to 0 than this count as
 // on an edge: such rows are decided point by point.
 constexpr double kEdgeTolerance = 1e-9;
+
+// The surface as the steps below read it.
+struct Surface {
+  const MatrixView& vertices;
+  const int* triangles;
+  long nTriangles;
+
+  Point3 vertex(long t, int corner) const { return row_point(vertices, triangles[3 * t + corner]); }
+};
 
 struct Lattice {
   double origin[3];    // the lattice point with indices (0, 0, 0): the centroid
@@ -27,27 +37,44 @@ struct Lattice {
   double coordinate(int axis, long index) const {
     return origin[axis] + spacing * static_cast<double>(first[axis] + index);
   }
+  // The box's indices [from, to] along an axis of the lattice points between
+  // two coordinates (an empty range when to < from).
+  void index_range(int axis, double from, double to, long& firstIndex, long& lastIndex) const {
+    firstIndex = std::max(0L, static_cast<long>(std::ceil((from - origin[axis]) / spacing)) -
+                                  first[axis]);
+    lastIndex = std::min(count[axis] - 1,
+                         static_cast<long>(std::floor((to - origin[axis]) / spacing)) -
+                             first[axis]);
+  }
+  std::size_t row(long j, long k) const { return static_cast<std::size_t>(j + count[1] * k); }
+  std::size_t cell(long i, long j, long k) const {
+    return static_cast<std::size_t>(i + count[0] * (j + count[1] * k));
+  }
+  Point3 point(long i, long j, long k) const {
+    return Point3{coordinate(0, i), coordinate(1, j), coordinate(2, k)};
+  }
 };
 
-Point3 vertex(const MatrixView& v, int i) { return row_point(v, i); }
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// Every lattice row in x with its crossings of the surface: `at` the
+// crossings' x, `ambiguous` whether the row grazes an edge or a vertex,
+// `shifted` whether its crossings come from the row cast a hair beside it.
+struct Rows {
+  std::vector<std::vector<double>> at;
+  std::vector<std::uint8_t> ambiguous;
+  std::vector<std::uint8_t> shifted;
+};
 
 // Squared distance from p to the triangle (a, b, c).
 double squared_distance(const Point3& p, const Point3& a, const Point3& b, const Point3& c) {
-  const Point3 q = closest_point_on_triangle(p, a, b, c);
-  const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-  return dx * dx + dy * dy + dz * dz;
+  const Point3 d = vec3_difference(p, closest_point_on_triangle(p, a, b, c));
+  return vec3_dot(d, d);
 }
 
 // Inside by the solid angle of the whole surface: 4 pi inside, 0 outside.
-bool inside_by_solid_angle(const Point3& p, const MatrixView& vertices, const int* triangles,
-                           long nTriangles) {
+bool inside_by_solid_angle(const Point3& p, const Surface& surface) {
   double sum = 0.0;
-  for (long t = 0; t < nTriangles; ++t) {
-    sum += triangle_solid_angle(p, vertex(vertices, triangles[3 * t]),
-                                vertex(vertices, triangles[3 * t + 1]),
-                                vertex(vertices, triangles[3 * t + 2]));
+  for (long t = 0; t < surface.nTriangles; ++t) {
+    sum += triangle_solid_angle(p, surface.vertex(t, 0), surface.vertex(t, 1), surface.vertex(t, 2));
   }
   return std::fabs(sum) > 2.0 * M_PI;
 }
@@ -95,11 +122,7 @@ Crossing row_crossing(const Point3& a, const Point3& b, const Point3& c, double 
   return Crossing::at;
 }
 
-}  // namespace
-
-std::vector<double> surface_source_grid(const MatrixView& vertices, const int* triangles,
-                                        long nTriangles, double spacing, double margin) {
-  check_grid_spacing(spacing, margin);
+void require_finite_vertices(const MatrixView& vertices) {
   for (long i = 0; i < vertices.rows; ++i) {
     const Point3 p = row_point(vertices, i);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
@@ -107,48 +130,61 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
                                                   " has a coordinate that is NaN or Inf");
     }
   }
-  if (nTriangles <= 0) return {};
+}
 
-  // The centroid, the box and the enclosed volume of the surface (by the
-  // divergence theorem, about the first vertex to keep the sum's terms small).
-  double centroid[3] = {0, 0, 0}, area = 0.0, volume = 0.0;
-  const Point3 o = vertex(vertices, triangles[0]);
-  double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-  for (long t = 0; t < nTriangles; ++t) {
-    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
-                 c = vertex(vertices, triangles[3 * t + 2]);
-    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double triangleArea = 0.5 * std::sqrt(dot(n, n));
+// The area-weighted sum of the triangles' centroids, the area, the box and
+// the enclosed volume of the surface.
+struct SurfaceMeasures {
+  double centroidSum[3] = {0, 0, 0};
+  double area = 0.0;
+  double volume = 0.0;
+  double low[3] = {INFINITY, INFINITY, INFINITY};
+  double high[3] = {-INFINITY, -INFINITY, -INFINITY};
+};
+
+SurfaceMeasures measure_surface(const Surface& surface) {
+  SurfaceMeasures m;
+  // The volume by the divergence theorem, about the first vertex to keep the
+  // sum's terms small.
+  const Point3 o = surface.vertex(0, 0);
+  for (long t = 0; t < surface.nTriangles; ++t) {
+    const Point3 a = surface.vertex(t, 0), b = surface.vertex(t, 1), c = surface.vertex(t, 2);
+    const double triangleArea =
+        0.5 * vec3_length(vec3_cross(vec3_difference(b, a), vec3_difference(c, a)));
     const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
     for (int k = 0; k < 3; ++k) {
-      centroid[k] += triangleArea * (corners[0][k] + corners[1][k] + corners[2][k]) / 3.0;
+      m.centroidSum[k] += triangleArea * (corners[0][k] + corners[1][k] + corners[2][k]) / 3.0;
       for (int corner = 0; corner < 3; ++corner) {
-        low[k] = std::min(low[k], corners[corner][k]);
-        high[k] = std::max(high[k], corners[corner][k]);
+        m.low[k] = std::min(m.low[k], corners[corner][k]);
+        m.high[k] = std::max(m.high[k], corners[corner][k]);
       }
     }
-    area += triangleArea;
-    volume += ((a.x - o.x) * ((b.y - o.y) * (c.z - o.z) - (b.z - o.z) * (c.y - o.y)) +
-               (a.y - o.y) * ((b.z - o.z) * (c.x - o.x) - (b.x - o.x) * (c.z - o.z)) +
-               (a.z - o.z) * ((b.x - o.x) * (c.y - o.y) - (b.y - o.y) * (c.x - o.x))) / 6.0;
+    m.area += triangleArea;
+    m.volume += ((a.x - o.x) * ((b.y - o.y) * (c.z - o.z) - (b.z - o.z) * (c.y - o.y)) +
+                 (a.y - o.y) * ((b.z - o.z) * (c.x - o.x) - (b.x - o.x) * (c.z - o.z)) +
+                 (a.z - o.z) * ((b.x - o.x) * (c.y - o.y) - (b.y - o.y) * (c.x - o.x))) / 6.0;
   }
-  if (!(area > 0.0)) return {};
+  return m;
+}
+
+// The lattice through the surface's centroid over its box, refused
+// (check_grid_size) before anything is allocated when it would be too large.
+Lattice lay_lattice(const SurfaceMeasures& m, double spacing) {
   Lattice lattice;
   lattice.spacing = spacing;
   // Counted in doubles first: a tiny spacing must not overflow the indices.
   double first[3], count[3], cells = 1.0;
   for (int k = 0; k < 3; ++k) {
-    lattice.origin[k] = centroid[k] / area;
-    first[k] = std::ceil((low[k] - lattice.origin[k]) / spacing);
-    count[k] = std::max(0.0, std::floor((high[k] - lattice.origin[k]) / spacing) - first[k] + 1.0);
+    lattice.origin[k] = m.centroidSum[k] / m.area;
+    first[k] = std::ceil((m.low[k] - lattice.origin[k]) / spacing);
+    count[k] = std::max(0.0, std::floor((m.high[k] - lattice.origin[k]) / spacing) - first[k] + 1.0);
     cells *= count[k];
   }
   // The points are about the lattice cubes whose centres lie inside: the
   // volume, and a shell of half a cube's diagonal along the surface, in cubes.
   const double halfDiagonal = 0.8660254037844386 * spacing;
   const double estimate =
-      std::min(cells, (std::fabs(volume) + area * halfDiagonal) / (spacing * spacing * spacing));
+      std::min(cells, (std::fabs(m.volume) + m.area * halfDiagonal) / (spacing * spacing * spacing));
   // Besides the points: the inside flags and the marks (a byte per cell
   // each) and the crossings of every row.
   check_grid_size(spacing, estimate, cells, 2.0 * cells + 48.0 * count[1] * count[2]);
@@ -156,56 +192,50 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
     lattice.first[k] = static_cast<long>(first[k]);
     lattice.count[k] = static_cast<long>(count[k]);
   }
-  const long nx = lattice.count[0], ny = lattice.count[1], nz = lattice.count[2];
-  if (nx == 0 || ny == 0 || nz == 0) return {};
+  return lattice;
+}
 
-  // Crossings of each x row with the triangles.
-  std::vector<std::vector<double>> crossings(static_cast<std::size_t>(ny * nz));
-  std::vector<std::uint8_t> ambiguous(static_cast<std::size_t>(ny * nz), 0);
-  auto index_range = [&](int axis, double from, double to, long& first, long& last) {
-    first = std::max(0L, static_cast<long>(std::ceil((from - lattice.origin[axis]) / spacing)) -
-                             lattice.first[axis]);
-    last = std::min(lattice.count[axis] - 1,
-                    static_cast<long>(std::floor((to - lattice.origin[axis]) / spacing)) -
-                        lattice.first[axis]);
-  };
-  for (long t = 0; t < nTriangles; ++t) {
-    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
-                 c = vertex(vertices, triangles[3 * t + 2]);
+// The crossings of each x row with the triangles.
+Rows cross_rows(const Surface& surface, const Lattice& lattice) {
+  const std::size_t nRows = static_cast<std::size_t>(lattice.count[1] * lattice.count[2]);
+  Rows rows{std::vector<std::vector<double>>(nRows), std::vector<std::uint8_t>(nRows, 0),
+            std::vector<std::uint8_t>(nRows, 0)};
+  for (long t = 0; t < surface.nTriangles; ++t) {
+    const Point3 a = surface.vertex(t, 0), b = surface.vertex(t, 1), c = surface.vertex(t, 2);
     long j0, j1, k0, k1;
-    index_range(1, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), j0, j1);
-    index_range(2, std::min({a.z, b.z, c.z}), std::max({a.z, b.z, c.z}), k0, k1);
+    lattice.index_range(1, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), j0, j1);
+    lattice.index_range(2, std::min({a.z, b.z, c.z}), std::max({a.z, b.z, c.z}), k0, k1);
     for (long k = k0; k <= k1; ++k) {
       for (long j = j0; j <= j1; ++j) {
-        const std::size_t row = static_cast<std::size_t>(j + ny * k);
+        const std::size_t row = lattice.row(j, k);
         double x;
         const Crossing crossing =
             row_crossing(a, b, c, lattice.coordinate(1, j), lattice.coordinate(2, k), x);
-        if (crossing == Crossing::at) crossings[row].push_back(x);
-        if (crossing == Crossing::ambiguous) ambiguous[row] = 1;
+        if (crossing == Crossing::at) rows.at[row].push_back(x);
+        if (crossing == Crossing::ambiguous) rows.ambiguous[row] = 1;
       }
     }
   }
+  return rows;
+}
 
-  // A row that grazes an edge or a vertex (lattice rows often run through a
-  // symmetric mesh's vertices) is cast again a hair beside itself. That
-  // decides every point of the row farther than the shift from the surface;
-  // the nearer ones are decided below by the solid angle. Should the shifted
-  // row graze too, the whole row is decided point by point.
-  const double shiftY = 3.7e-7 * spacing, shiftZ = 5.3e-7 * spacing;
-  const double shift = std::sqrt(shiftY * shiftY + shiftZ * shiftZ);
-  std::vector<std::uint8_t> shifted(static_cast<std::size_t>(ny * nz), 0);
-  for (long k = 0; k < nz; ++k) {
-    for (long j = 0; j < ny; ++j) {
-      const std::size_t row = static_cast<std::size_t>(j + ny * k);
-      if (!ambiguous[row]) continue;
+// A row that grazes an edge or a vertex (lattice rows often run through a
+// symmetric mesh's vertices) is cast again a hair beside itself, (shiftY,
+// shiftZ) away. That decides every point of the row farther than the shift
+// from the surface; the nearer ones are decided by the solid angle
+// (settle_marked_points). Should the shifted row graze too, the row stays
+// ambiguous and is decided point by point.
+void recast_grazing_rows(const Surface& surface, const Lattice& lattice, double shiftY,
+                         double shiftZ, Rows& rows) {
+  for (long k = 0; k < lattice.count[2]; ++k) {
+    for (long j = 0; j < lattice.count[1]; ++j) {
+      const std::size_t row = lattice.row(j, k);
+      if (!rows.ambiguous[row]) continue;
       const double y = lattice.coordinate(1, j) + shiftY, z = lattice.coordinate(2, k) + shiftZ;
       std::vector<double> xs;
       bool grazes = false;
-      for (long t = 0; t < nTriangles && !grazes; ++t) {
-        const Point3 a = vertex(vertices, triangles[3 * t]),
-                     b = vertex(vertices, triangles[3 * t + 1]),
-                     c = vertex(vertices, triangles[3 * t + 2]);
+      for (long t = 0; t < surface.nTriangles && !grazes; ++t) {
+        const Point3 a = surface.vertex(t, 0), b = surface.vertex(t, 1), c = surface.vertex(t, 2);
         if (y < std::min({a.y, b.y, c.y}) || y > std::max({a.y, b.y, c.y}) ||
             z < std::min({a.z, b.z, c.z}) || z > std::max({a.z, b.z, c.z})) {
           continue;
@@ -216,65 +246,74 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
         grazes = crossing == Crossing::ambiguous;
       }
       if (!grazes && xs.size() % 2 == 0) {
-        crossings[row].swap(xs);
-        ambiguous[row] = 0;
-        shifted[row] = 1;
+        rows.at[row].swap(xs);
+        rows.ambiguous[row] = 0;
+        rows.shifted[row] = 1;
       }
     }
   }
+}
 
-  std::vector<std::uint8_t> inside(static_cast<std::size_t>(nx * ny * nz), 0);
-  for (long k = 0; k < nz; ++k) {
+// A byte per lattice point, 1 inside: between the crossings of its row taken
+// in pairs, or by the solid angle where the row is ambiguous or crosses an
+// odd number of times. Each row's crossings are freed once used.
+std::vector<std::uint8_t> fill_inside(const Surface& surface, const Lattice& lattice, Rows& rows) {
+  const long nx = lattice.count[0];
+  std::vector<std::uint8_t> inside(static_cast<std::size_t>(nx * lattice.count[1] * lattice.count[2]), 0);
+  for (long k = 0; k < lattice.count[2]; ++k) {
     // Rows that graze an edge fall back to the solid angle point by point,
     // which on a fine lattice and a large mesh takes long.
     interruption_point();
-    for (long j = 0; j < ny; ++j) {
-      const std::size_t row = static_cast<std::size_t>(j + ny * k);
-      std::vector<double>& xs = crossings[row];
+    for (long j = 0; j < lattice.count[1]; ++j) {
+      const std::size_t row = lattice.row(j, k);
+      std::vector<double>& xs = rows.at[row];
       std::uint8_t* cells = &inside[row * nx];
-      if (!ambiguous[row] && xs.size() % 2 == 0) {
+      if (!rows.ambiguous[row] && xs.size() % 2 == 0) {
         std::sort(xs.begin(), xs.end());
         for (std::size_t m = 0; m + 1 < xs.size(); m += 2) {
           long i0, i1;
-          index_range(0, xs[m], xs[m + 1], i0, i1);
+          lattice.index_range(0, xs[m], xs[m + 1], i0, i1);
           for (long i = i0; i <= i1; ++i) cells[i] = 1;
         }
       } else {
-        const Point3 base{0.0, lattice.coordinate(1, j), lattice.coordinate(2, k)};
         for (long i = 0; i < nx; ++i) {
-          const Point3 p{lattice.coordinate(0, i), base.y, base.z};
-          cells[i] = inside_by_solid_angle(p, vertices, triangles, nTriangles) ? 1 : 0;
+          cells[i] = inside_by_solid_angle(lattice.point(i, j, k), surface) ? 1 : 0;
         }
       }
       std::vector<double>().swap(xs);
     }
   }
+  return inside;
+}
 
-  // Points closer to a triangle than the margin (or on it) are dropped;
-  // points of shifted rows nearer the surface than the shift are marked to
-  // be decided by the solid angle.
-  constexpr std::uint8_t kDrop = 1, kNear = 2;
+constexpr std::uint8_t kDrop = 1, kNear = 2;
+
+// Marks per lattice point: kDrop for points closer to a triangle than the
+// margin (or on it); kNear for points of shifted rows nearer the surface
+// than the shift, to be decided by the solid angle.
+std::vector<std::uint8_t> mark_near_surface(const Surface& surface, const Lattice& lattice,
+                                            const std::vector<std::uint8_t>& inside,
+                                            const std::vector<std::uint8_t>& shifted,
+                                            double margin, double shift) {
   std::vector<std::uint8_t> marks(inside.size(), 0);
   const double reach = std::max(margin, shift);
-  for (long t = 0; t < nTriangles; ++t) {
+  for (long t = 0; t < surface.nTriangles; ++t) {
     if (t % 1024 == 0) interruption_point();
-    const Point3 a = vertex(vertices, triangles[3 * t]), b = vertex(vertices, triangles[3 * t + 1]),
-                 c = vertex(vertices, triangles[3 * t + 2]);
+    const Point3 a = surface.vertex(t, 0), b = surface.vertex(t, 1), c = surface.vertex(t, 2);
     long range[3][2];
     const double corners[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
     for (int axis = 0; axis < 3; ++axis) {
       const double from = std::min({corners[0][axis], corners[1][axis], corners[2][axis]}) - reach;
       const double to = std::max({corners[0][axis], corners[1][axis], corners[2][axis]}) + reach;
-      index_range(axis, from, to, range[axis][0], range[axis][1]);
+      lattice.index_range(axis, from, to, range[axis][0], range[axis][1]);
     }
     for (long k = range[2][0]; k <= range[2][1]; ++k) {
       for (long j = range[1][0]; j <= range[1][1]; ++j) {
-        const bool rowShifted = shifted[static_cast<std::size_t>(j + ny * k)] != 0;
+        const bool rowShifted = shifted[lattice.row(j, k)] != 0;
         for (long i = range[0][0]; i <= range[0][1]; ++i) {
-          const std::size_t cell = static_cast<std::size_t>(i + nx * (j + ny * k));
+          const std::size_t cell = lattice.cell(i, j, k);
           if ((!inside[cell] && !rowShifted) || (marks[cell] & kDrop)) continue;
-          const Point3 p{lattice.coordinate(0, i), lattice.coordinate(1, j), lattice.coordinate(2, k)};
-          const double d2 = squared_distance(p, a, b, c);
+          const double d2 = squared_distance(lattice.point(i, j, k), a, b, c);
           if (d2 == 0.0 || d2 < margin * margin) {
             marks[cell] |= kDrop;
           } else if (rowShifted && d2 < shift * shift) {
@@ -284,29 +323,37 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
       }
     }
   }
-  for (long k = 0; k < nz; ++k) {
+  return marks;
+}
+
+// Dropped points leave the grid; near ones are decided by the solid angle.
+void settle_marked_points(const Surface& surface, const Lattice& lattice,
+                          const std::vector<std::uint8_t>& marks, std::vector<std::uint8_t>& inside) {
+  for (long k = 0; k < lattice.count[2]; ++k) {
     interruption_point();
-    for (long j = 0; j < ny; ++j) {
-      for (long i = 0; i < nx; ++i) {
-        const std::size_t cell = static_cast<std::size_t>(i + nx * (j + ny * k));
+    for (long j = 0; j < lattice.count[1]; ++j) {
+      for (long i = 0; i < lattice.count[0]; ++i) {
+        const std::size_t cell = lattice.cell(i, j, k);
         if (marks[cell] & kDrop) {
           inside[cell] = 0;
         } else if (marks[cell] & kNear) {
-          const Point3 p{lattice.coordinate(0, i), lattice.coordinate(1, j), lattice.coordinate(2, k)};
-          inside[cell] = inside_by_solid_angle(p, vertices, triangles, nTriangles) ? 1 : 0;
+          inside[cell] = inside_by_solid_angle(lattice.point(i, j, k), surface) ? 1 : 0;
         }
       }
     }
   }
+}
 
-  std::vector<std::uint8_t>().swap(marks);
+// The lattice points inside, in lattice order; the flags are freed before
+// the coordinates are gathered into one array.
+std::vector<double> gather_points(const Lattice& lattice, std::vector<std::uint8_t>&& inside) {
   const std::size_t nPoints = static_cast<std::size_t>(std::count(inside.begin(), inside.end(), 1));
   std::vector<double> x, y, z;
   for (std::vector<double>* coordinate : {&x, &y, &z}) coordinate->reserve(nPoints);
-  for (long k = 0; k < nz; ++k) {
-    for (long j = 0; j < ny; ++j) {
-      for (long i = 0; i < nx; ++i) {
-        if (!inside[static_cast<std::size_t>(i + nx * (j + ny * k))]) continue;
+  for (long k = 0; k < lattice.count[2]; ++k) {
+    for (long j = 0; j < lattice.count[1]; ++j) {
+      for (long i = 0; i < lattice.count[0]; ++i) {
+        if (!inside[lattice.cell(i, j, k)]) continue;
         x.push_back(lattice.coordinate(0, i));
         y.push_back(lattice.coordinate(1, j));
         z.push_back(lattice.coordinate(2, k));
@@ -315,4 +362,29 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
   }
   std::vector<std::uint8_t>().swap(inside);
   return grid_points(std::move(x), std::move(y), std::move(z));
+}
+
+}  // namespace
+
+std::vector<double> surface_source_grid(const MatrixView& vertices, const int* triangles,
+                                        long nTriangles, double spacing, double margin) {
+  check_grid_spacing(spacing, margin);
+  require_finite_vertices(vertices);
+  if (nTriangles <= 0) return {};
+  const Surface surface{vertices, triangles, nTriangles};
+  const SurfaceMeasures measures = measure_surface(surface);
+  if (!(measures.area > 0.0)) return {};
+  const Lattice lattice = lay_lattice(measures, spacing);
+  if (lattice.count[0] == 0 || lattice.count[1] == 0 || lattice.count[2] == 0) return {};
+
+  Rows rows = cross_rows(surface, lattice);
+  const double shiftY = 3.7e-7 * spacing, shiftZ = 5.3e-7 * spacing;
+  const double shift = std::sqrt(shiftY * shiftY + shiftZ * shiftZ);
+  recast_grazing_rows(surface, lattice, shiftY, shiftZ, rows);
+  std::vector<std::uint8_t> inside = fill_inside(surface, lattice, rows);
+  std::vector<std::uint8_t> marks =
+      mark_near_surface(surface, lattice, inside, rows.shifted, margin, shift);
+  settle_marked_points(surface, lattice, marks, inside);
+  std::vector<std::uint8_t>().swap(marks);
+  return gather_points(lattice, std::move(inside));
 }

@@ -99,8 +99,8 @@
 %   @+@ electrodes, an electrode further from surface 1 than surface 1 is
 %   @+@ wide (electrodes in another unit or frame than the meshes),
 %   @+@ 'Labels' not a cell of text or holding a label twice
-%   @error badShape@ electrodes given as 3 x nE (one per column), 'Labels'
-%   @+@ not one label per electrode
+%   @error badShape@ electrodes not nE x 3 (3 x nE, one per column, is
+%   @+@ named), 'Labels' not one label per electrode
 %   @error badOption@ also an option name without its value, a 'Unit' other
 %   @+@ than 'm', 'cm', 'mm' or ''
 %   @error badIndex@ an Fk value that is not a whole number in 1 .. nk

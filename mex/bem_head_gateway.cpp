@@ -23,6 +23,8 @@
 #include "mex/gateway.h"
 #include "mex/labels_argument.h"
 #include "mex/mesh_arguments.h"
+#include "mex/output_arrays.h"
+#include "mex/points_argument.h"
 
 namespace {
 
@@ -37,19 +39,11 @@ std::string lower(std::string text) {
   return text;
 }
 
-// electrodes: nE x 3; a 3 x nE array (one electrode per column) is the
-// plain mistake this catches by name.
+// electrodes: nE x 3, finite, at least one.
 MatrixView read_electrodes(const mxArray* argument) {
-  eegscan::require_real_double(kName, argument, "electrodes");
-  const std::size_t rows = mxGetM(argument), columns = mxGetN(argument);
-  if (mxGetNumberOfDimensions(argument) == 2 && rows == 3 && columns != 3 && columns > 0) {
-    eegscan::fail(kName, ErrorKind::badShape,
-                  "electrodes must be nE x 3, one electrode per row; this one is 3 x " +
-                      std::to_string(columns) + " (transpose it)");
-  }
-  eegscan::require_three_columns(kName, argument, "electrodes", "electrode positions");
-  eegscan::require_finite_rows(kName, argument, "electrodes", "coordinate");
-  return matrix_view(static_cast<const double*>(mxGetPr(argument)), static_cast<long>(rows), 3);
+  const MatrixView electrodes = eegscan::points_argument(kName, argument, "electrodes", true);
+  if (electrodes.rows == 0) eegscan::fail(kName, ErrorKind::badInput, "electrodes is empty");
+  return electrodes;
 }
 
 struct Options {
@@ -102,18 +96,6 @@ Options read_options(int nrhs, const mxArray* prhs[], long nElectrodes) {
   return options;
 }
 
-mxArray* column_of(const std::vector<double>& values) {
-  mxArray* array = mxCreateDoubleMatrix(values.size(), 1, mxREAL);
-  std::copy(values.begin(), values.end(), mxGetPr(array));
-  return array;
-}
-
-mxArray* matrix_of(const std::vector<double>& values, std::size_t rows, std::size_t columns) {
-  mxArray* array = mxCreateDoubleMatrix(rows, columns, mxREAL);
-  std::copy(values.begin(), values.end(), mxGetPr(array));
-  return array;
-}
-
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -153,24 +135,22 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mxSetField(result, 0, "kind", mxCreateString("bem"));
     // The profile as given: a name, or the vector [brain skull scalp].
     mxSetField(result, 0, "profile",
-               choice.name.empty() ? matrix_of(std::vector<double>(choice.given, choice.given + 3), 1, 3)
+               choice.name.empty() ? eegscan::row_array(choice.given, 3)
                                    : mxCreateString(choice.name.c_str()));
     mxSetField(result, 0, "conductivities",
-               matrix_of(std::vector<double>(profile, profile + kConductivityProfileSize), 1,
-                         kConductivityProfileSize));
-    mxSetField(result, 0, "electrodes", matrix_of(head.electrodes, nE, 3));
+               eegscan::row_array(profile, kConductivityProfileSize));
+    mxSetField(result, 0, "electrodes", eegscan::matrix_array(head.electrodes.data(), nE, 3));
     std::vector<double> oneBased(head.electrodeTriangle.begin(), head.electrodeTriangle.end());
     for (double& t : oneBased) t += 1.0;
-    mxSetField(result, 0, "electrodeTriangle", column_of(oneBased));
-    mxSetField(result, 0, "electrodeShift", column_of(head.electrodeShift));
-    mxSetField(result, 0, "electrodeRows", matrix_of(head.electrodeRows, nE, N));
-    mxSetField(result, 0, "B3", matrix_of(head.B3, K, K));
-    mxSetField(result, 0, "CoG", matrix_of(head.CoG, N, 3));
-    mxSetField(result, 0, "triangleCounts",
-               matrix_of({static_cast<double>(head.triangleCounts[0]),
-                          static_cast<double>(head.triangleCounts[1]),
-                          static_cast<double>(head.triangleCounts[2])},
-                         1, 3));
+    mxSetField(result, 0, "electrodeTriangle", eegscan::column_array(oneBased));
+    mxSetField(result, 0, "electrodeShift", eegscan::column_array(head.electrodeShift));
+    mxSetField(result, 0, "electrodeRows", eegscan::matrix_array(head.electrodeRows.data(), nE, N));
+    mxSetField(result, 0, "B3", eegscan::matrix_array(head.B3.data(), K, K));
+    mxSetField(result, 0, "CoG", eegscan::matrix_array(head.CoG.data(), N, 3));
+    const double triangleCounts[3] = {static_cast<double>(head.triangleCounts[0]),
+                                      static_cast<double>(head.triangleCounts[1]),
+                                      static_cast<double>(head.triangleCounts[2])};
+    mxSetField(result, 0, "triangleCounts", eegscan::row_array(triangleCounts, 3));
     mxArray* vertexCell = mxCreateCellMatrix(1, kSurfaces);
     mxArray* faceCell = mxCreateCellMatrix(1, kSurfaces);
     for (int s = 0; s < kSurfaces; ++s) {

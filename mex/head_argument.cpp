@@ -5,6 +5,7 @@
 
 #include "bem/conductivity_profile.h"
 #include "head/length_unit.h"
+#include "common/vec3.h"
 #include "mex/gateway.h"
 #include "mex/labels_argument.h"
 #include "shell/shell_profile.h"
@@ -112,9 +113,7 @@ void read_sphere(const char* function, const mxArray* head, SphereHeadModel& sph
   }
   if (electrodes.rows < 1) fail(function, ErrorKind::badInput, "head.electrodes is empty");
   for (long i = 0; i < electrodes.rows; ++i) {
-    const double d[3] = {electrodes(i, 0) - sphere.centre.x, electrodes(i, 1) - sphere.centre.y,
-                         electrodes(i, 2) - sphere.centre.z};
-    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double distance = vec3_length(vec3_difference(row_point(electrodes, i), sphere.centre));
     if (!(std::fabs(distance - sphere.radius) <= 1e-6 * sphere.radius)) {
       fail(function, ErrorKind::badInput,
            "head.electrodes must lie on the sphere of head.centre and head.radius: electrode " +

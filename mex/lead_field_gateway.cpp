@@ -1,14 +1,9 @@
 // L = lead_field(head, grid, Name, Value...): the lead field of a head at
 // the grid's points, referenced as asked.
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <string>
 
-#include "common/available_memory.h"
-#include "common/interrupt.h"
-#include "head/head_lead_field.h"
+#include "head/lead_field.h"
 #include "head/reference.h"
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
@@ -18,9 +13,6 @@
 namespace {
 
 const char* const kFunction = "lead_field";
-// Columns referenced between looks for Ctrl-C: a few milliseconds at 256
-// electrodes.
-constexpr long kReferenceColumns = 8192;
 
 void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
@@ -39,27 +31,11 @@ void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                      return true;
                                    });
 
-  // Refused before anything is computed when it cannot fit. The host takes
-  // the output over by copying it (Octave makes its own array, then frees
-  // the MEX one), so at the end the lead field is held twice.
-  const double outputBytes = 8.0 * static_cast<double>(nElectrodes) * 3.0 * grid.rows;
-  require_available_memory(
-      2.0 * outputBytes + head_lead_field_work_bytes(head, grid.rows),
-      "the lead field of " + std::to_string(grid.rows) + " points at " +
-          std::to_string(nElectrodes) + " electrodes takes " + bytes_text(outputBytes),
-      "the lead field, the host's copy of it and work arrays");
-
-  // Not zeroed: head_lead_field writes every element, and zeroing a large
-  // lead field would take seconds before the first look for Ctrl-C.
+  require_lead_field_memory(head, grid.rows);
+  // Not zeroed: lead_field writes every element, and zeroing a large lead
+  // field would take seconds before the first look for Ctrl-C.
   mxArray* output = mxCreateUninitNumericMatrix(nElectrodes, 3 * grid.rows, mxDOUBLE_CLASS, mxREAL);
-  const MutableMatrixView L = matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows);
-  head_lead_field(head, grid, L);
-  // A large lead field takes a second or more to reference: by blocks of
-  // columns, with a look for Ctrl-C between them.
-  for (long first = 0; first == 0 || first < L.columns; first += kReferenceColumns) {
-    interruption_point();
-    apply_reference(reference, L.columns_from(first, std::min(kReferenceColumns, L.columns - first)));
-  }
+  ::lead_field(head, grid, reference, matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows));
   plhs[0] = output;
 }
 

@@ -11,6 +11,7 @@
 #include "common/interrupt.h"
 #include "mex/gateway.h"
 #include "mex/peak_refinement.h"
+#include "mex/output_arrays.h"
 #include "mex/scan_arguments.h"
 #include "scan/data_subspace.h"
 #include "scan/lattice_peaks.h"

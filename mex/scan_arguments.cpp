@@ -275,10 +275,4 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   }
 }
 
-mxArray* column_array(const std::vector<double>& values) {
-  mxArray* a = mxCreateDoubleMatrix(values.size(), 1, mxREAL);
-  std::copy(values.begin(), values.end(), mxGetPr(a));
-  return a;
-}
-
 }  // namespace eegscan

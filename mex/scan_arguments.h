@@ -52,7 +52,4 @@ struct ScanArguments {
 void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
                          bool methodOption, ScanArguments& arguments);
 
-// A real column of doubles.
-mxArray* column_array(const std::vector<double>& values);
-
 }  // namespace eegscan

@@ -2,16 +2,15 @@
 // cubic lattice inside the head's innermost compartment, one per row, and
 // the lattice's spacing, margin and length unit.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "head/sphere_source_grid.h"
-#include "head/surface_source_grid.h"
+#include "head/source_grid.h"
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
 #include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
+#include "mex/output_arrays.h"
 
 namespace {
 
@@ -30,34 +29,35 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     eegscan::fail(kFunction, ErrorKind::badInput, "spacing must be a real double scalar");
   }
   const double spacing = mxGetScalar(prhs[1]);
-  double margin = 0.5 * spacing;
+  SourceGridOptions options;
   eegscan::read_name_value_options(kFunction, nrhs, prhs, 2, "'Margin'",
                                    [&](const std::string& name, const mxArray* value) {
                                      if (name != "margin") return false;
-                                     margin = eegscan::scalar_option(kFunction, "Margin", value);
+                                     options.marginGiven = true;
+                                     options.margin = eegscan::scalar_option(kFunction, "Margin", value);
                                      return true;
                                    });
 
-  std::vector<double> points;
+  // A BEM head's grid needs only its innermost surface, so only that is read.
+  HeadModel head;
+  eegscan::InnerSurface surface;
   if (kind == HeadKind::sphere) {
-    const HeadModel head = eegscan::read_head(kFunction, prhs[0]);
-    // Inside the innermost shell, where the sphere's series holds.
-    points = sphere_source_grid(head.sphere.centre,
-                                head.sphere.profile.fractions.front() * head.sphere.radius,
-                                spacing, margin);
+    head = eegscan::read_head(kFunction, prhs[0]);
   } else {
-    const eegscan::InnerSurface surface = eegscan::read_inner_surface(kFunction, prhs[0]);
-    points = surface_source_grid(surface.vertices, surface.triangles.data(),
-                                 static_cast<long>(surface.triangles.size() / 3), spacing, margin);
+    surface = eegscan::read_inner_surface(kFunction, prhs[0]);
+    head.kind = HeadKind::bem;
+    head.innerSurface = SurfaceView{surface.vertices, surface.triangles.data(),
+                                    static_cast<long>(surface.triangles.size() / 3)};
   }
-  const std::size_t nPoints = points.size() / 3;
-  plhs[0] = mxCreateUninitNumericMatrix(nPoints, 3, mxDOUBLE_CLASS, mxREAL);
-  if (nPoints > 0) std::memcpy(mxGetPr(plhs[0]), points.data(), points.size() * sizeof(double));
+  const std::vector<double> points = source_grid(head, spacing, options);
+  plhs[0] = eegscan::matrix_array(points.data(), points.size() / 3, 3);
   if (nlhs < 2) return;
   const char* fields[] = {"spacing", "margin", "unit"};
   plhs[1] = mxCreateStructMatrix(1, 1, 3, fields);
   mxSetField(plhs[1], 0, "spacing", mxCreateDoubleScalar(spacing));
-  mxSetField(plhs[1], 0, "margin", mxCreateDoubleScalar(margin));
+  mxSetField(plhs[1], 0, "margin", mxCreateDoubleScalar(
+                                       options.marginGiven ? options.margin
+                                                           : default_grid_margin(spacing)));
   mxSetField(plhs[1], 0, "unit", mxCreateString(unit.c_str()));
 }
 

@@ -44,15 +44,11 @@
 
 #include "common/error_kind.h"
 #include "host/mex_host.h"
-#if EEGSCAN_HAVE_INTERRUPT
-#include "termination_as_stop.h"
-#endif
-#if EEGSCAN_HAVE_LATTICE_PEAKS
-#include "common/matrix_view.h"
-#include "scan/lattice_peaks.h"
-#endif
 #include "common/interrupt.h"
+#include "common/matrix_view.h"
 #include "gateway_table.h"
+#include "scan/lattice_peaks.h"
+#include "termination_as_stop.h"
 
 namespace py = pybind11;
 
@@ -428,11 +424,9 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   {
     py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(g_callMutex);
-#if EEGSCAN_HAVE_INTERRUPT
     // Ends after the gateway has let go of everything (a store's temporary
     // is removed by then): a SIGTERM that stopped the call ends the process.
     eegscan::TerminationAsStop termination;
-#endif
     try {
       // A call that waited for another while the interpreter began to exit.
       if (g_exiting.load()) throw MexHostError("eegscan:" + name + ":interrupted", "exiting");
@@ -474,7 +468,6 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
   return std::move(outputs);
 }
 
-#if EEGSCAN_HAVE_LATTICE_PEAKS
 // The peaks of a map over a grid, as music_scan finds them: for maps
 // assembled from chunks of a grid.
 py::array_t<long> peaks_of_map(
@@ -496,7 +489,6 @@ py::array_t<long> peaks_of_map(
   }
   return py::array_t<long>(static_cast<py::ssize_t>(peaks.size()), peaks.data());
 }
-#endif
 
 // The error kinds of the one table, in its order: (name, meaning) pairs.
 py::list error_kinds() {
@@ -523,12 +515,11 @@ PYBIND11_MODULE(_eegscan, m) {
   m.def("gateways", &gateway_names, "The names of the compiled MEX functions.");
   m.def("error_kinds", &error_kinds,
         "The kinds of error every function may end with, as (name, meaning) pairs.");
-#if EEGSCAN_HAVE_LATTICE_PEAKS
   m.def("lattice_peaks", &peaks_of_map, py::arg("grid"), py::arg("values"),
         "0-based rows of the local maxima of values over the lattice of grid, largest first.");
-#endif
-  // Whether Ctrl-C reaches the computations (the toolkit's interrupt poll).
-  m.attr("interruptible") = py::bool_(EEGSCAN_HAVE_INTERRUPT != 0);
+  // Whether Ctrl-C reaches the computations (the toolkit's interrupt poll):
+  // always, since the Python host handles it (src/host_call.cpp).
+  m.attr("interruptible") = py::bool_(true);
   pthread_atfork(nullptr, nullptr, &reset_after_fork_in_child);
   // Registered at import, so it runs after the threading module has joined
   // the non-daemon threads (their calls end as usual) and before daemon

@@ -1,5 +1,6 @@
 // Head models: the sphere fit and its errors, references, lattice grids and
-// the lead field of a sphere head against the shell series it is built on.
+// the lead field of a sphere head against the shell series it is built on;
+// the hosts' sphere_head, source_grid and lead_field as C++ calls.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include "head/fit_sphere.h"
 #include "head/head_lead_field.h"
 #include "head/match_channels.h"
+#include "head/lead_field.h"
 #include "head/reference.h"
+#include "head/source_grid.h"
+#include "head/sphere_head.h"
 #include "head/sphere_source_grid.h"
 #include "shell/shell_lead_field.h"
 
@@ -203,6 +207,49 @@ TEST(MatchChannels, ByLabelInTheHeadsOrder) {
     match_channels(head, {"Cz", "Pz"}, {});
   } catch (const EegscanError& error) {
     EXPECT_NE(std::string(error.what()).find("Fz, Oz"), std::string::npos) << error.what();
+// The hosts' functions as C++ calls carry their choices: pemrick's shells
+// by default (one of radii and conductivities alone only with three
+// shells), grids inside the innermost shell a half spacing from it by
+// default, and the reference applied by blocks of columns (9000 columns
+// cross a block's end) giving the same bits as applied at once.
+TEST(HostFunctions, SphereHeadSourceGridAndLeadField) {
+  const std::vector<double> electrodes = point_rows(electrode_cap(24));
+  const MatrixView cap = matrix_view(electrodes.data(), 24, 3);
+  const SphereHead sphere = sphere_head(cap, SphereHeadOptions());
+  ASSERT_EQ(sphere.shellRadii.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(sphere.shellRadii[k], kPemrickFractions[k] * sphere.fit.radius);
+    EXPECT_EQ(sphere.conductivities[k], kPemrickConductivities[k]);
+  }
+  SphereHeadOptions fourRadii;
+  fourRadii.fractionsGiven = true;
+  fourRadii.fractions = {0.5, 0.8, 0.9, 1.0};
+  EXPECT_EQ(kind_of([&] { sphere_head(cap, fourRadii); }), ErrorKind::badInput);
+
+  HeadModel head;
+  head.sphere.centre = sphere.fit.centre;
+  head.sphere.radius = sphere.fit.radius;
+  head.sphere.electrodes = matrix_view(sphere.electrodes.data(), 24, 3);
+  const double innermost = kPemrickFractions[0] * sphere.fit.radius;
+  EXPECT_EQ(source_grid(head, 0.01),
+            sphere_source_grid(head.sphere.centre, innermost, 0.01, 0.005));
+  SourceGridOptions noMargin;
+  noMargin.marginGiven = true;
+  EXPECT_EQ(source_grid(head, 0.01, noMargin),
+            sphere_source_grid(head.sphere.centre, innermost, 0.01, 0.0));
+
+  const std::vector<double> grid = source_grid(head, 0.007);
+  const long n = static_cast<long>(grid.size() / 3);
+  ASSERT_GT(3 * n, 8192 + 100);
+  const MatrixView points = matrix_view(grid.data(), n, 3);
+  std::vector<double> out(24 * 3 * n), expected(24 * 3 * n);
+  head_lead_field(head, points, matrix_view(expected.data(), 24, 3 * n));
+  for (const Reference reference : {Reference{ReferenceKind::average, -1},
+                                    Reference{ReferenceKind::electrode, 5}}) {
+    std::vector<double> referenced = expected;
+    apply_reference(reference, matrix_view(referenced.data(), 24, 3 * n));
+    lead_field(head, points, reference, matrix_view(out.data(), 24, 3 * n));
+    EXPECT_EQ(out, referenced);
   }
 }
 

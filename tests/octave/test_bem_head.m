@@ -5,7 +5,6 @@ function test_bem_head()
   % the exact potential of three concentric spheres (radii 0.8, 0.9, 1.0 x
   % 0.09 m, quillet's conductivities; pemrick is exact there), as RDM and
   % MAG per eccentricity for each way an electrode reads the centroids.
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
   check_against_bem_matrices();
   check_errors();
   check_lead_field_against_quillet();
@@ -108,7 +107,7 @@ function check_errors()
     8, [0 0 1.2 0; 1 0 0 0; 0 1 0 0], 'badShape',       'electrodes 3 x 4'
     8, [0 0 1.2; 1 0 NaN],        'badInput',           'electrode with NaN'
     8, zeros(0, 3),               'badInput',           'no electrodes'
-    8, [0 0 1.2 0],               'badInput',           'electrodes with four columns'
+    8, [0 0 1.2 0],               'badShape',           'electrodes with four columns'
     8, single([0 0 1.2]),         'badInput',           'electrodes single'
     8, [0 0 1200; 1 0 0],         'badInput',           'electrode in another unit'
     8, [0 0 1e200; 1 0 0],        'badInput',           'electrode beyond reach'
@@ -136,7 +135,7 @@ function check_errors()
   expect_error(@() bem_head(good{1:7}), 'eegscan:bem_head:inputCount');
   expect_error(@() call_with_outputs(2, @bem_head, good{:}), 'eegscan:bem_head:outputCount');
   expect_error(@() bem_head(good{1:7}, [0 0 1.2; 1 0 0].'), 'eegscan:bem_head:badShape', ...
-               'electrodes must be nE x 3, one electrode per row; this one is 3 x 2 (transpose it)');
+               'electrodes must be n x 3, one point per row; it is 3 x 2 (transpose it)');
   % Still running after the errors.
   head = bem_head(good{:});
   assert(isequal(size(head.electrodeRows), [2 24]), 'good call after bad ones');

@@ -7,7 +7,6 @@
 % matrix most of it); it then computes both for 3 x 80 triangles and lives
 % on. Without the check the large bem_matrices computes B and then dies in
 % the host's copy of it, or hangs in the LAPACK library's allocator.
-addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
 code = strjoin({
   '[V4, F4] = icosphere(4, 1); [V3, F3] = icosphere(3, 1); [V1, F1] = icosphere(1, 1);'
   'shells = @(Va, Fa, Vb, Fb) {0.09 * Va, Fa, 0.081 * Vb, Fb, 0.072 * Vb, Fb};'

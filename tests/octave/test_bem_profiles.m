@@ -4,7 +4,6 @@ function test_bem_profiles()
   % vector and lead_field reads it; bad vectors and inconsistent heads are
   % refused; and any profile is as close to the exact sphere of the same
   % profile as quillet's is to its own.
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
   R = 0.09;
   fractions = [0.8 0.9 1];
   for s = 1:3

@@ -26,7 +26,6 @@ code = strjoin({
   'end'
   'printf(''session alive %d\n'', 1 + 1);'
 }, "\n");
-addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
 output = run_limited(1000000, code);
 tail = [', but this process may use \d+ MB more \(its address-space limit, ulimit -v\)\] ' ...
         'after (\d+\.\d) s'];

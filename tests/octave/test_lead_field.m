@@ -56,7 +56,6 @@ end
 % electrodes (relative difference measure of each point's columns, average
 % referenced), and the reference applied the same way.
 if exist('bem_head', 'file') == 3
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));  % icosphere
   [V1, F1] = icosphere(3, 0.09);
   [V2, F2] = icosphere(3, 0.081);
   [V3, F3] = icosphere(3, 0.072);

@@ -10,8 +10,7 @@
 % where that hurts (seed 7), the noise covariance of the raw electrodes
 % undoes it.
 
-% The BEM meshes come from demo/icosphere.m, shared with the BEM demo.
-addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
+% The BEM meshes come from icosphere (mex/icosphere.m), as the BEM demo's do.
 folder = tempname(); mkdir(folder);
 cleanup = onCleanup(@() confirm_recursive_rmdir(false) || rmdir(folder, 's'));
 

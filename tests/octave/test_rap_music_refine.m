@@ -4,7 +4,6 @@
 % false gives grid points and no uncertainty; the reported 95 % ellipsoid
 % covers the truth in most noise draws; the bootstrap agrees with the
 % curvature in size; bad options are refused.
-addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
 
 %        seed  dipoles  electrodes  spacing  SNR (dB)  head
 cases = {2,    2,       64,         0.008,   20,       'sphere';

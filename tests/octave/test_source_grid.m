@@ -54,7 +54,6 @@ end
 % An icosphere of radius 72 (as the innermost BEM surface): the points lie
 % inside the polyhedron (so inside its sphere) with the margin, and every
 % lattice point well inside the polyhedron's inscribed sphere is there.
-addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));  % icosphere
 [V, F] = icosphere(3, 72);
 centroid = [1 -2 3];
 bem = struct('kind', 'bem', 'vertices', {{[], [], V + centroid}}, 'faces', {{[], [], F}});

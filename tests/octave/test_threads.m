@@ -2,7 +2,6 @@ function test_threads()
   % The number of threads: eegscan_threads sets and reports it, the default
   % follows the CPU affinity (taskset) and EEGSCAN_NUM_THREADS overrides it,
   % and every function gives the same bits on 1, 2 and 3 threads.
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
   original = eegscan_threads();
   restore = onCleanup(@() eegscan_threads(0));
   assert(original >= 1);

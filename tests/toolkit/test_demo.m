@@ -3,6 +3,7 @@ function test_demo()
   % table, find each of the three dipoles within one grid step on the
   % sphere head and on the BEM head with its orientation within 10 degrees,
   % and leave both figures.
+  addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));  % the demo under test
   folder = tempname();
   mkdir(folder);
   cleanup = onCleanup(@() remove_folder(folder));

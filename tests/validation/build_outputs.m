@@ -6,7 +6,6 @@
 function build_outputs(outFile)
   here = fileparts(mfilename('fullpath'));
   addpath(fullfile(here, '..', 'octave'));
-  addpath(fullfile(here, '..', '..', 'demo'));
   % The toolkit's .m functions (icosphere) for a build that predates them.
   addpath(fullfile(here, '..', '..', 'mex'), '-end');
   folder = tempname();
@@ -65,6 +64,20 @@ function build_outputs(outFile)
     outputs.(sprintf('scan%d', c)) = {V1, V2, info};
     outputs.(sprintf('rap%d', c)) = rap_music(source, f.grid, f.data, nDipoles, options{:});
   end
+
+  % sphere_head with its options, source_grid of a sphere and a BEM head, and
+  % lead_field of a sphere head with each reference.
+  f = recorded_fixture(5, 2, 'average');
+  outputs.sphere_heads = {sphere_head(f.electrodes, 'Radius', 0.1), ...
+                          sphere_head(f.electrodes, 'Centre', f.centre), ...
+                          sphere_head(f.electrodes, 'Radii', [0.5 0.8 0.9 1], ...
+                                      'Conductivities', [0.33 0.33 0.0066 0.33])};
+  outputs.grids = {source_grid(outputs.sphere4, 0.005), ...
+                   source_grid(outputs.sphere_heads{3}, 0.007, 'Margin', 0), ...
+                   source_grid(outputs.bem5, 0.005), source_grid(outputs.bem5, 0.004, 'Margin', 0.001)};
+  outputs.lead_fields = {lead_field(outputs.sphere4, outputs.grids{1}), ...
+                         lead_field(outputs.sphere4, outputs.grids{1}, 'Reference', 7), ...
+                         lead_field(outputs.sphere_heads{3}, outputs.grids{2}, 'Reference', 'none')};
 
   % The BEM matrices of three icospheres.
   [V, F] = icosphere(3, 1);

@@ -29,7 +29,7 @@ seeds = sys.argv[2] if len(sys.argv) > 2 else "1:6"
 
 
 def octave_cases(path):
-    script = (f"crash_dumps_octave_core(false); addpath('{mex}'); addpath('{root}/tests/octave'); addpath('{root}/demo'); "
+    script = (f"crash_dumps_octave_core(false); addpath('{mex}'); addpath('{root}/tests/octave'); "
               f"addpath('{root}/tests/validation'); recorded_cases('{path}', {seeds});")
     subprocess.run(["octave-cli", "--no-gui", "--norc", "--eval", script], check=True,
                    stdout=subprocess.DEVNULL)

@@ -6,7 +6,7 @@
 % of 50, 90 and 95 %, and the mean squared distance (3 when calibrated).
 %
 %   octave-cli --eval "addpath('build/mex'); addpath('tests/octave'); \
-%     addpath('demo'); addpath('tests/validation'); refinement_calibration(200, 'sphere', 10)"
+%     addpath('tests/validation'); refinement_calibration(200, 'sphere', 10)"
 function refinement_calibration(nDraws, kind, snr)
   levels = [0.5 0.9 0.95];
   quantiles = [2.365973884375338 6.251388631170325 7.814727903251178];

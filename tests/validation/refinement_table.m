@@ -8,7 +8,7 @@
 % and median moment amplitude error (%).
 %
 %   octave-cli --eval "addpath('build/mex'); addpath('tests/octave'); \
-%     addpath('demo'); addpath('tests/validation'); refinement_table({'sphere', 'bem'}, 5)"
+%     addpath('tests/validation'); refinement_table({'sphere', 'bem'}, 5)"
 function refinement_table(kinds, nSeeds)
   printf('| head | dipoles | electrodes | grid (mm) | SNR (dB) | grid median | grid worst | refined median | refined worst | orientation (deg) | moment (%%) |\n');
   printf('|---|---|---|---|---|---|---|---|---|---|---|\n');
