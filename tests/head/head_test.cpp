@@ -207,6 +207,9 @@ TEST(MatchChannels, ByLabelInTheHeadsOrder) {
     match_channels(head, {"Cz", "Pz"}, {});
   } catch (const EegscanError& error) {
     EXPECT_NE(std::string(error.what()).find("Fz, Oz"), std::string::npos) << error.what();
+  }
+}
+
 // The hosts' functions as C++ calls carry their choices: pemrick's shells
 // by default (one of radii and conductivities alone only with three
 // shells), grids inside the innermost shell a half spacing from it by
