@@ -10,8 +10,8 @@ numbers are the same to the last bit. Two sets of functions:
   source_grid, lead_field, write_lead_field_store, music_scan, rap_music):
   keyword options in snake_case, points one per row, 0-based indices;
 * read_electrodes: electrode files, read by the same parser as Octave's;
-* surfaces made fit for a BEM (eegscan.meshes): offset_surface, simplify_surface; faces
-  0-based;
+* surfaces made fit for a BEM (eegscan.meshes): offset_surface,
+  simplify_surface, check_surfaces; faces and indices 0-based;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
   (imported on its own: ``import eegscan.distributed``).
 
@@ -24,7 +24,7 @@ from ._host import Cell, Struct, functions
 from .errors import (ArgumentTypeError, EegscanError, FileError, InputError, InternalError, NumericError,
                      OutOfMemoryError, UsageError)
 from .electrodes import read_electrodes
-from .meshes import offset_surface, simplify_surface
+from .meshes import check_surfaces, offset_surface, simplify_surface
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, music_scan, rap_music
 from .threads import threads
@@ -39,5 +39,5 @@ __all__ = [
     "tressin",
     "sphere_head", "bem_head", "source_grid", "lead_field", "write_lead_field_store",
     "music_scan", "rap_music", "MusicScan", "threads", "read_electrodes",
-    "offset_surface", "simplify_surface",
+    "offset_surface", "simplify_surface", "check_surfaces",
 ]

@@ -30,7 +30,7 @@ function test_help()
   % read_electrodes and grid_peaks: the same parts, and the example runs as
   % shown.
   functions = {'read_electrodes', 'icosphere', 'grid_peaks', 'plot_music_map'};
-  for name = {'offset_surface', 'simplify_surface'}
+  for name = {'offset_surface', 'simplify_surface', 'check_surfaces'}
     if exist(name{1}, 'file') == 3
       functions{end + 1} = name{1};
     end
