@@ -314,7 +314,10 @@ SurfacesReport check_surfaces(const HeadSurface* given, int nSurfaces) {
     PairCheck pair;
     pair.outer = s;
     pair.inner = s + 1;
-    measure_distances(given[s], given[s + 1], pair);
+    // In the scaled unit, where no product of coordinates overflows.
+    measure_distances(scaled[s], scaled[s + 1], pair);
+    pair.minDistance /= scale;
+    pair.meanDistance /= scale;
     pair.checked = report.surfaces[s].ok && report.surfaces[s + 1].ok;
     if (pair.checked) check_pair(scaled, given, pair);
     report.ok = report.ok && pair.nested;

@@ -78,8 +78,10 @@ mxArray* report_struct(const SurfacesReport& report, const std::vector<SurfaceMe
     mxSetField(pairs, k, "minDistance", scalar(p.minDistance));
     mxSetField(pairs, k, "meanDistance", scalar(p.meanDistance));
     mxSetField(pairs, k, "closestVertex", scalar(p.closestVertex + 1.0));
+    const double nan = mxGetNaN();
     mxSetField(pairs, k, "closestPosition",
-               points_matrix({meshes[p.inner].vertices[p.closestVertex]}));
+               points_matrix({p.closestVertex >= 0 ? meshes[p.inner].vertices[p.closestVertex]
+                                                   : Point3{nan, nan, nan}}));
     mxSetField(pairs, k, "problems", problems_array(p.problems));
   }
   const char* fields[] = {"ok", "surfaces", "pairs"};
