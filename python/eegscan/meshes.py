@@ -62,27 +62,27 @@ def check_surfaces(*surfaces):
     """What keeps surfaces from making a BEM head, and where; never raises for geometry.
 
     check_surfaces(V1, F1, V2, F2, ...): surfaces as bem_head takes them,
-    outermost first, F 0-based. Returns a Struct: ok; surfaces, a list of
-    Struct (ok, closed, outward, no_self_intersection,
-    no_degenerate_triangle as bool, problems); pairs, a list of Struct
-    (surfaces (k, k+1), checked, nested, min_distance, mean_distance,
-    closest_vertex, closest_position, problems). A problem is a Struct of
-    kind, message, count, triangles, vertices (0-based arrays) and
-    positions (k, 3). See Octave's ``help check_surfaces``.
+    outermost first, F 0-based. Returns a Struct with the fields of
+    Octave's report: ok; surfaces, a list of Struct (ok, closed, outward,
+    noSelfIntersection, noDegenerateTriangle as bool, problems); pairs, a
+    list of Struct (surfaces (k, k+1), checked, nested, minDistance,
+    meanDistance, closestVertex, closestPosition, problems). A problem is a
+    Struct of kind, message, count, triangles, vertices (0-based arrays)
+    and positions (k, 3). See Octave's ``help check_surfaces``.
     """
     arguments = [value if k % 2 == 0 else _host_faces(value) for k, value in enumerate(surfaces)]
     report, = call("check_surfaces", 1, *arguments)
     checks = [Struct(ok=bool(s["ok"]), closed=bool(s["closed"]), outward=bool(s["outward"]),
-                     no_self_intersection=bool(s["noSelfIntersection"]),
-                     no_degenerate_triangle=bool(s["noDegenerateTriangle"]),
+                     noSelfIntersection=bool(s["noSelfIntersection"]),
+                     noDegenerateTriangle=bool(s["noDegenerateTriangle"]),
                      problems=[_python_problem(p) for p in _as_list(s["problems"])])
               for s in _as_list(report["surfaces"])]
     pairs = [Struct(surfaces=tuple(int(k) - 1 for k in np.asarray(p["surfaces"]).reshape(-1)),
                     checked=bool(p["checked"]), nested=bool(p["nested"]),
-                    min_distance=float(np.asarray(p["minDistance"]).reshape(-1)[0]),
-                    mean_distance=float(np.asarray(p["meanDistance"]).reshape(-1)[0]),
-                    closest_vertex=int(np.asarray(p["closestVertex"]).reshape(-1)[0]) - 1,
-                    closest_position=np.asarray(p["closestPosition"], dtype=np.float64).reshape(3),
+                    minDistance=float(np.asarray(p["minDistance"]).reshape(-1)[0]),
+                    meanDistance=float(np.asarray(p["meanDistance"]).reshape(-1)[0]),
+                    closestVertex=int(np.asarray(p["closestVertex"]).reshape(-1)[0]) - 1,
+                    closestPosition=np.asarray(p["closestPosition"], dtype=np.float64).reshape(3),
                     problems=[_python_problem(q) for q in _as_list(p["problems"])])
              for p in _as_list(report["pairs"])]
     return Struct(ok=bool(report["ok"]), surfaces=checks, pairs=pairs)

@@ -75,7 +75,7 @@ def test_check_surfaces_reports_a_crossing_pair():
     # 0-based vertices: their positions are rows of V2.
     assert np.array_equal(outside.positions, V2[outside.vertices])
     assert np.all(np.linalg.norm(outside.positions, axis=1) > 0.09 - 1e-3)
-    assert np.array_equal(pair.closest_position, V2[pair.closest_vertex])
+    assert np.array_equal(pair.closestPosition, V2[pair.closestVertex])
 
     flipped = SPHERE_F.copy()
     flipped[5] = flipped[5, [0, 2, 1]]
@@ -91,8 +91,8 @@ def test_check_surfaces_is_octaves(octave):
     expected, = octave([("check_surfaces", 1, [SPHERE_V, SPHERE_F1, V2, SPHERE_F1])])
     report = eegscan.check_surfaces(SPHERE_V, SPHERE_F, V2, SPHERE_F)
     assert report.ok and expected[0]["ok"]
-    assert report.pairs[0].min_distance == expected[0]["pairs"]["minDistance"].item()
-    assert report.pairs[0].mean_distance == expected[0]["pairs"]["meanDistance"].item()
+    assert report.pairs[0].minDistance == expected[0]["pairs"]["minDistance"].item()
+    assert report.pairs[0].meanDistance == expected[0]["pairs"]["meanDistance"].item()
 
 
 def test_check_surfaces_raises_for_bad_arguments():
