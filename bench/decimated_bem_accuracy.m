@@ -1,4 +1,4 @@
-function decimated_bem_accuracy(ratios)
+function decimated_bem_accuracy(ratios, aligned)
   % decimated_bem_accuracy(ratios): is a BEM of decimated surfaces as
   % accurate as one of icospheres of the same size? Three concentric
   % spheres (radii 0.87, 0.92, 1 x 90 mm), each either icosphere(3) (1,280
@@ -8,9 +8,12 @@ function decimated_bem_accuracy(ratios)
   % of the brain's radius. RDM (%) and MAG of the average-referenced lead
   % fields, worst of x, y and z, against sphere_head with the same radii
   % and conductivities (exact to 1e-10), and the ratio of the two RDMs.
+  % With aligned true, one decimated unit sphere is scaled to the three radii
+  % (its triangles radially stacked, as the icospheres' are).
   % Run from Octave (a few minutes):
   %   octave-cli --eval "addpath('build/mex'); addpath('bench'); decimated_bem_accuracy([15 80])"
   if nargin < 1, ratios = [15 80]; end
+  if nargin < 2, aligned = false; end
   R = 0.09;
   fractions = [0.87 0.92 1];
   eccentricities = [0.2 0.4 0.6 0.8 0.9];
@@ -28,6 +31,10 @@ function decimated_bem_accuracy(ratios)
     tic;
     [V{2, s}, F{2, s}] = simplify_surface(fineV, fineF, 1280);
     decimation(s) = toc;
+    if aligned
+      V{2, s} = V{2, 1} * (fractions(4 - s) / fractions(3));
+      F{2, s} = F{2, 1};
+    end
     radius = sqrt(sum(V{2, s} .^ 2, 2)) / (fractions(4 - s) * R);
     spread(s) = max(abs(radius - 1));
   end

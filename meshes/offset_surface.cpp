@@ -203,6 +203,12 @@ SurfaceMesh offset_surface(const HeadSurface& surface, double distance) {
   plain.triangles.assign(surface.triangles, surface.triangles + 3 * surface.nTriangles);
   if (distance == 0.0) return plain;
   move_along_normals(plain.vertices, plain, distance);
+  for (const Point3& v : plain.vertices) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+      throw EegscanError(ErrorKind::badInput, "the distance " + number(distance) +
+                                                  " moves vertices beyond the largest number");
+    }
+  }
   EegscanError problem(ErrorKind::failed, "");
   if (valid_offset(surface, plain, distance, &problem)) return plain;
 

@@ -62,4 +62,4 @@
 %     [W, G] = offset_surface(V, F, -0.005);
 %     radius = sqrt(sum(W .^ 2, 2));   % all within 1e-6 of 0.085
 %
-%   See also ICOSPHERE, SIMPLIFY_SURFACE, BEM_HEAD.
+%   See also ICOSPHERE, SIMPLIFY_SURFACE, CHECK_SURFACES, BEM_HEAD.

@@ -68,4 +68,4 @@
 %     [W, G] = simplify_surface(V, F, 1280);
 %     radius = sqrt(sum(W .^ 2, 2));   % 642 vertices, all within 0.1 % of 0.09
 %
-%   See also ICOSPHERE, OFFSET_SURFACE, BEM_HEAD.
+%   See also ICOSPHERE, OFFSET_SURFACE, CHECK_SURFACES, BEM_HEAD.

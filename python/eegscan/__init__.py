@@ -16,8 +16,8 @@ numbers are the same to the last bit. Two sets of functions:
   toolkit's safe file writer), as Octave's;
 * align_electrodes: a cap brought onto a realistic scalp; template_head: a
   three-surface head of MNE-Python's template subject (needs MNE-Python);
-* surfaces made fit for a BEM (eegscan.meshes): offset_surface, simplify_surface; faces
-  0-based;
+* surfaces made fit for a BEM (eegscan.meshes): offset_surface,
+  simplify_surface, check_surfaces; faces and indices 0-based;
 * eegscan.distributed: stores and scans of grids split over a Dask cluster
   (imported on its own: ``import eegscan.distributed``);
 * eegscan.mne: MNE-Python's Info, Montage, Evoked and Epochs in, mne.Dipole
@@ -35,7 +35,7 @@ from .electrodes import read_electrodes
 from .surfaces import read_surface
 from .coregistration import align_electrodes
 from .template import template_head
-from .meshes import icosphere, offset_surface, simplify_surface
+from .meshes import check_surfaces, icosphere, offset_surface, simplify_surface
 from .heads import bem_head, lead_field, source_grid, sphere_head, write_lead_field_store
 from .scans import MusicScan, grid_peaks, music_scan, rap_music, refine_peaks
 from .figures import plot_music_map
@@ -53,4 +53,5 @@ __all__ = [
     "music_scan", "rap_music", "refine_peaks", "MusicScan", "threads", "read_electrodes",
     "icosphere", "grid_peaks", "plot_music_map", "read_surface",
     "align_electrodes", "template_head", "offset_surface", "simplify_surface",
+    "check_surfaces",
 ]

@@ -60,3 +60,44 @@ def test_simplify_surface_errors(count, identifier):
     with pytest.raises(eegscan.EegscanError) as raised:
         eegscan.simplify_surface(SPHERE_V, SPHERE_F, count)
     assert raised.value.identifier == identifier
+
+
+def test_check_surfaces_reports_a_crossing_pair():
+    # A skull stretched through the scalp at the top and bottom; a scalp with
+    # one triangle flipped.
+    V2 = icosphere(3, 0.085)[0] * np.array([1.0, 1.0, 1.1])
+    report = eegscan.check_surfaces(SPHERE_V, SPHERE_F, V2, SPHERE_F)
+    assert not report.ok and len(report.surfaces) == 2 and len(report.pairs) == 1
+    assert all(s.ok and s.closed and s.outward for s in report.surfaces)
+    pair = report.pairs[0]
+    assert pair.surfaces == (0, 1) and pair.checked and not pair.nested
+    outside = [p for p in pair.problems if p.vertices.size][0]
+    # 0-based vertices: their positions are rows of V2.
+    assert np.array_equal(outside.positions, V2[outside.vertices])
+    assert np.all(np.linalg.norm(outside.positions, axis=1) > 0.09 - 1e-3)
+    assert np.array_equal(pair.closestPosition, V2[pair.closestVertex])
+
+    flipped = SPHERE_F.copy()
+    flipped[5] = flipped[5, [0, 2, 1]]
+    report = eegscan.check_surfaces(SPHERE_V, flipped)
+    problem, = report.surfaces[0].problems
+    assert problem.kind == "badOrientation" and problem.count == 3
+    assert np.count_nonzero(problem.triangles == 5) == 3
+    assert report.pairs == []
+
+
+def test_check_surfaces_is_octaves(octave):
+    V2 = icosphere(3, 0.085)[0]
+    expected, = octave([("check_surfaces", 1, [SPHERE_V, SPHERE_F1, V2, SPHERE_F1])])
+    report = eegscan.check_surfaces(SPHERE_V, SPHERE_F, V2, SPHERE_F)
+    assert report.ok and expected[0]["ok"]
+    assert report.pairs[0].minDistance == expected[0]["pairs"]["minDistance"].item()
+    assert report.pairs[0].meanDistance == expected[0]["pairs"]["meanDistance"].item()
+
+
+def test_check_surfaces_raises_for_bad_arguments():
+    for arguments, identifier in [((SPHERE_V,), "inputCount"), ((SPHERE_V.T, SPHERE_F), "badShape"),
+                                  ((SPHERE_V, SPHERE_F + 1000), "badIndex")]:
+        with pytest.raises(eegscan.EegscanError) as raised:
+            eegscan.check_surfaces(*arguments)
+        assert raised.value.identifier == "eegscan:check_surfaces:" + identifier

@@ -141,6 +141,11 @@ function functions = function_table()
   if exist('align_electrodes', 'file') == 3
     functions(end + 1) = head('align_electrodes', 5, 2, @valid_align_electrodes, false);
   end
+  if exist('offset_surface', 'file') == 3
+    functions(end + 1) = head('offset_surface', 3, 2, @valid_offset_surface, false);
+    functions(end + 1) = head('simplify_surface', 3, 2, @valid_simplify_surface, false);
+    functions(end + 1) = head('check_surfaces', 4, 1, @valid_check_surfaces, false);
+  end
   if exist('music_scan', 'file') == 3
     functions(end + 1) = head('music_scan', 5, 3, @valid_music_scan, false);
     functions(end + 1) = head('rap_music', 6, 1, @valid_rap_music, false);
@@ -241,6 +246,23 @@ end
 function args = valid_bem_head(context)
   % The meshes of bem_matrices and one to five electrodes near the scalp.
   args = [valid_bem_matrices(context), {randn(pick(5), 3)}];
+end
+
+function args = valid_offset_surface(~)
+  % An octahedron moved by up to about half its size either way.
+  [V, F] = octahedron();
+  args = {V, F, 0.3 * randn()};
+end
+
+function args = valid_simplify_surface(~)
+  % A sphere of 80 triangles brought to an even count from 4 to 80.
+  [V, F] = icosphere(1);
+  args = {V, F, 2 * (1 + pick(39))};
+end
+
+function args = valid_check_surfaces(~)
+  [V, F] = octahedron();
+  args = {V, F, 0.8 * V, F};
 end
 
 function [V, F] = octahedron()

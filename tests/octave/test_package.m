@@ -46,7 +46,8 @@ function test_package()
   % The other functions (MEX files or written in the host language) come
   % with the package too.
   for name = {'read_electrodes', 'read_surface', 'align_electrodes', 'icosphere', 'grid_peaks', ...
-              'plot_music_map', 'eeglab_data', 'fieldtrip_data', 'offset_surface', 'simplify_surface'}
+              'plot_music_map', 'eeglab_data', 'fieldtrip_data', 'offset_surface', ...
+              'simplify_surface', 'check_surfaces'}
     where = which(name{1});
     assert(any(exist(name{1}, 'file') == [2 3]) && strncmp(where, prefix, numel(prefix)), ...
            '%s is not a function of the package (%s)', name{1}, where);

@@ -1,8 +1,9 @@
 function test_realistic_surfaces()
-  % The surface functions through the real host: offset_surface and
-  % simplify_surface.
+  % The surface functions through the real host: offset_surface,
+  % simplify_surface and check_surfaces.
   check_offset_surface();
   check_simplify_surface();
+  check_check_surfaces();
 end
 
 function [V, F] = ellipsoid(levels, axes)
@@ -116,4 +117,60 @@ function check_simplify_surface()
                'eegscan:simplify_surface:outputCount');
   [W, G] = simplify_surface(V, F, 320);
   assert(isequal(W, V) && isequal(G, F), 'the whole count returns the surface as given');
+end
+
+function check_check_surfaces()
+  % A valid head of three spheres: ok, with the gaps between the surfaces
+  % (9 mm less the sag of the outer triangles); the same head with a flipped
+  % triangle, a missing one and a crossing pair: reported, not raised, with
+  % the verdicts bem_head reaches (it refuses the same surfaces).
+  for s = 1:3
+    [V{s}, F{s}] = icosphere(3, 0.09 * (1.1 - 0.1 * s));
+  end
+  report = check_surfaces(V{1}, F{1}, V{2}, F{2}, V{3}, F{3});
+  assert(report.ok && all([report.surfaces.ok]) && all([report.pairs.nested]), 'valid head');
+  assert(isequal(size(report.surfaces), [1 3]) && isequal(size(report.pairs), [1 2]), 'shapes');
+  for k = 1:2
+    pair = report.pairs(k);
+    assert(isequal(pair.surfaces, [k k + 1]), 'pair %d numbers', k);
+    assert(pair.minDistance > 0.0087 && pair.minDistance <= 0.009 && ...
+           pair.meanDistance >= pair.minDistance && pair.meanDistance <= 0.009, ...
+           'pair %d: distances %g, %g', k, pair.minDistance, pair.meanDistance);
+    assert(isequal(pair.closestPosition, V{k + 1}(pair.closestVertex, :)), 'closest vertex');
+  end
+
+  flipped = F{2};
+  flipped(7, :) = flipped(7, [1 3 2]);
+  report = check_surfaces(V{1}, F{1}, V{2}, flipped, V{3}, F{3});
+  assert(~report.ok && report.surfaces(1).ok && ~report.surfaces(2).ok && report.surfaces(3).ok, ...
+         'one flipped triangle spoils surface 2 only');
+  problem = report.surfaces(2).problems;
+  assert(isscalar(problem) && strcmp(problem.kind, 'badOrientation') && problem.count == 3 && ...
+         sum(problem.triangles == 7) == 3, 'the flipped triangle is named by its three edges');
+  assert(~report.pairs(1).checked && ~report.pairs(1).nested, 'a pair with a bad surface');
+  expect_error(@() bem_head('quillet', V{1}, F{1}, V{2}, flipped, V{3}, F{3}, [0 0 1]), ...
+               'eegscan:bem_head:badOrientation');
+
+  report = check_surfaces(V{1}, F{1}(1:end - 1, :));
+  assert(~report.surfaces(1).closed && strcmp(report.surfaces(1).problems(1).kind, 'notClosed') && ...
+         report.surfaces(1).problems(1).count == 3, 'a missing triangle: three open edges');
+  assert(isempty(report.pairs), 'one surface, no pairs');
+
+  stretched = V{2};
+  stretched(:, 3) = 1.2 * stretched(:, 3);
+  report = check_surfaces(V{1}, F{1}, stretched, F{2});
+  pair = report.pairs(1);
+  assert(pair.checked && ~pair.nested && ~report.ok, 'crossing pair');
+  outside = pair.problems(arrayfun(@(p) ~isempty(p.vertices), pair.problems));
+  assert(all(sqrt(sum(outside(1).positions .^ 2, 2)) > 0.089), 'listed vertices are outside');
+  assert(isequal(outside(1).positions, stretched(outside(1).vertices, :)), 'positions of vertices');
+
+  % Bad arguments still raise.
+  expect_error(@() check_surfaces(), 'eegscan:check_surfaces:inputCount');
+  expect_error(@() check_surfaces(V{1}, F{1}, V{2}), 'eegscan:check_surfaces:inputCount');
+  expect_error(@() check_surfaces(V{1}.', F{1}), 'eegscan:check_surfaces:badShape');
+  expect_error(@() check_surfaces(V{1}, F{1} + 1000), 'eegscan:check_surfaces:badIndex');
+  expect_error(@() check_surfaces(V{1}, single(F{1})), 'eegscan:check_surfaces:badInput');
+  expect_error(@() call_with_outputs(2, @check_surfaces, V{1}, F{1}), ...
+               'eegscan:check_surfaces:outputCount');
 end

@@ -31,7 +31,7 @@ function test_help()
   % align_electrodes: the same parts, and the example runs as shown.
   functions = {'read_electrodes', 'read_surface', 'icosphere', 'grid_peaks', 'plot_music_map', ...
                'refine_peaks', 'eeglab_data', 'fieldtrip_data', 'align_electrodes'};
-  for name = {'offset_surface', 'simplify_surface'}
+  for name = {'offset_surface', 'simplify_surface', 'check_surfaces'}
     if exist(name{1}, 'file') == 3
       functions{end + 1} = name{1};
     end
