@@ -12,7 +12,9 @@
 // With an identity space, data in the safe range and no centring the host's
 // array is used in place (no copy), so the subspace is computed from exactly
 // the caller's doubles. Otherwise the working data are built a block of
-// samples at a time, with one block of scratch besides them.
+// samples at a time, the blocks shared out over all cores (one block of
+// scratch per thread; under a dense transform, whose matrix products run on
+// the BLAS's threads, on the calling thread). Ctrl-C between blocks.
 // Throws EegscanError(badInput) when centring leaves nothing (every channel
 // constant over time) or the reference leaves nothing (every channel the
 // same): what is left is then below 1e-12 of the data, rounding rather than
@@ -39,6 +41,7 @@ struct WorkingData {
   MatrixView electrodeData;      // the caller's data, nElectrodes x nSamples
   double dataScale = 1.0;        // samples hold the data times this
   std::vector<double> channelMeans;  // per electrode, times dataScale; empty: not centred
+  bool asGiven = false;          // samples is the caller's array, untouched
 };
 
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
@@ -46,7 +49,9 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 
-// The electrode data as the working data saw them, referenced: column t is
-// dataScale (data(:, t) - mean) with the reference applied; for fits and
-// explained variances in electrode space. nElectrodes x nSamples.
-std::vector<double> referenced_electrode_data(const WorkingData& data, const Reference& reference);
+// The electrode data as the working data saw them, referenced, samples
+// [first, first + count): column t is dataScale (data(:, first + t) - mean)
+// with the reference applied; for fits and explained variances in electrode
+// space. Writes nElectrodes x count values to out.
+void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
+                                long count, double* out);

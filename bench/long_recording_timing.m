@@ -1,0 +1,55 @@
+% Long recordings from Octave: tressin, music_scan and rap_music on 128
+% electrodes x nSamples (default 200,000) and a small grid (500 points),
+% each against Octave's own v * v' of the same data, the calls interleaved in
+% one run and each figure the median of `repeats` (default 5) calls.
+%
+%   octave-cli --eval "addpath('build/mex'); addpath('demo'); addpath('bench'); long_recording_timing()"
+function long_recording_timing(nSamples, repeats)
+  if nargin < 1, nSamples = 200000; end
+  if nargin < 2, repeats = 5; end
+  rand('seed', 1); randn('seed', 1);
+  cap = electrode_cap(128, 0.09);
+  grid = random_grid(500);
+  [~, L] = evalc('pemrick(grid, cap)');
+  t = (1:nSamples) / 1000;
+  s = [sin(2 * pi * 7 * t); cos(2 * pi * 11 * t); sin(2 * pi * 3 * t + 1)];
+  v = L(:, [3 * 40 - 2, 3 * 200 - 1, 3 * 410]) * s;
+  v = v + 0.05 * sqrt(mean(v(:) .^ 2)) * randn(size(v));
+  args = {1:128, cap', [], [], [], grid', v, 0.9, ''};
+
+  calls = {'v * v''',             @() v * v';
+           'tressin',             @() quietly(@tressin, args{:});
+           'music_scan',          @() music_scan(L, grid, v);
+           'music_scan, seven''s', @() music_scan(L, grid, v, 'Reference', 'none', ...
+                                                  'Demean', false, 'Epsilon', 0.9);
+           'rap_music, 3',        @() rap_music(L, grid, v, 3)};
+  times = zeros(repeats, rows(calls));
+  for r = 1:repeats
+    for c = 1:rows(calls)
+      start = tic();
+      calls{c, 2}();
+      times(r, c) = toc(start);
+    end
+  end
+  medians = median(times, 1);
+  printf('128 electrodes x %d samples, 500 grid points, median of %d (seconds)\n', ...
+         nSamples, repeats);
+  printf('%-22s %10s %12s\n', 'call', 'seconds', 'x v * v''');
+  for c = 1:rows(calls)
+    printf('%-22s %10.4f %12.2f\n', calls{c, 1}, medians(c), medians(c) / medians(1));
+  end
+end
+
+% Calls fn(args...) with what it prints collected and dropped.
+function quietly(fn, varargin)
+  evalc('fn(varargin{:});');
+end
+
+function R = random_grid(count)
+  R = zeros(0, 3);
+  while rows(R) < count
+    p = (rand(count, 3) * 2 - 1) * 0.07;
+    R = [R; p(sum(p .^ 2, 2) < 0.07 ^ 2, :)];
+  end
+  R = R(1:count, :);
+end
