@@ -1,7 +1,9 @@
 % Long recordings from Octave: tressin, music_scan and rap_music on 128
 % electrodes x nSamples (default 200,000) and a small grid (500 points),
 % each against Octave's own v * v' of the same data, the calls interleaved in
-% one run and each figure the median of `repeats` (default 5) calls.
+% one run and each figure the median of `repeats` (default 5) calls: wall
+% time, and the CPU time of the process (all its threads, the BLAS's too),
+% which holds better on a machine shared with other work.
 %
 %   octave-cli --eval "addpath('build/mex'); addpath('demo'); addpath('bench'); long_recording_timing()"
 function long_recording_timing(nSamples, repeats)
@@ -23,20 +25,24 @@ function long_recording_timing(nSamples, repeats)
            'music_scan, seven''s', @() music_scan(L, grid, v, 'Reference', 'none', ...
                                                   'Demean', false, 'Epsilon', 0.9);
            'rap_music, 3',        @() rap_music(L, grid, v, 3)};
-  times = zeros(repeats, rows(calls));
+  wall = zeros(repeats, rows(calls));
+  cpu = wall;
   for r = 1:repeats
     for c = 1:rows(calls)
+      cpuStart = cputime();
       start = tic();
       calls{c, 2}();
-      times(r, c) = toc(start);
+      wall(r, c) = toc(start);
+      cpu(r, c) = cputime() - cpuStart;
     end
   end
-  medians = median(times, 1);
-  printf('128 electrodes x %d samples, 500 grid points, median of %d (seconds)\n', ...
-         nSamples, repeats);
-  printf('%-22s %10s %12s\n', 'call', 'seconds', 'x v * v''');
+  wall = median(wall, 1);
+  cpu = median(cpu, 1);
+  printf('128 electrodes x %d samples, 500 grid points, median of %d\n', nSamples, repeats);
+  printf('%-22s %10s %10s %10s %10s\n', 'call', 'wall (s)', 'x v * v''', 'CPU (s)', 'x v * v''');
   for c = 1:rows(calls)
-    printf('%-22s %10.4f %12.2f\n', calls{c, 1}, medians(c), medians(c) / medians(1));
+    printf('%-22s %10.4f %10.2f %10.4f %10.2f\n', calls{c, 1}, wall(c), wall(c) / wall(1), ...
+           cpu(c), cpu(c) / cpu(1));
   end
 end
 
