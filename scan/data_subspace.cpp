@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
 #include "common/simd.h"
+#include "common/thread_count.h"
 #include "scan/safe_scale.h"
+#include "scan/sum_of_squares.h"
 
 namespace {
 
@@ -28,68 +31,49 @@ std::string number_text(double value) {
   return text;
 }
 
-// max |x| over `count` values, NaN passed over as std::max does.
+// For electrodes [rowBegin, rowEnd) (rowBegin a multiple of kLanes): each
+// one's sum of scale x over the samples, in sample order (the scalar
+// sequence, one electrode per lane), and max |x| over them (NaN passed over
+// as std::max does).
 EEGSCAN_SIMD_CLONES
-double largest_of(const double* x, long count) {
+double sums_and_largest(const MatrixView& data, double scale, long rowBegin, long rowEnd,
+                        double* sums) {
   Lanes largest = LANES_BROADCAST(0.0);
-  long k = 0;
-  for (; k + kLanes <= count; k += kLanes) {
-    const Lanes v = LANES_LOAD(x + k);
-    const Lanes magnitude = v < 0.0 ? -v : v;
-    largest = largest < magnitude ? magnitude : largest;
+  double tailLargest = 0.0;
+  const long lanesEnd = rowBegin + (rowEnd - rowBegin) / kLanes * kLanes;
+  for (long t = 0; t < data.columns; ++t) {
+    const double* x = &data(0, t);
+    for (long i = rowBegin; i < lanesEnd; i += kLanes) {
+      const Lanes v = LANES_LOAD(x + i);
+      LANES_STORE(sums + i, LANES_LOAD(sums + i) + scale * v);
+      const Lanes magnitude = v < 0.0 ? -v : v;
+      largest = largest < magnitude ? magnitude : largest;
+    }
+    for (long i = lanesEnd; i < rowEnd; ++i) {
+      sums[i] += scale * x[i];
+      tailLargest = std::max(tailLargest, std::fabs(x[i]));
+    }
   }
   double lanes[kLanes];
   LANES_STORE(lanes, largest);
-  double result = 0.0;
-  for (double value : lanes) result = std::max(result, value);
-  for (; k < count; ++k) result = std::max(result, std::fabs(x[k]));
-  return result;
+  for (double value : lanes) tailLargest = std::max(tailLargest, value);
+  return tailLargest;
 }
 
-// sum of (scale x)^2 over `count` values, in lanes (a check, not a result:
-// the order of the additions does not matter).
-EEGSCAN_SIMD_CLONES
-double scaled_squares(const double* x, long count, double scale) {
-  Lanes sum = LANES_BROADCAST(0.0);
-  long k = 0;
-  for (; k + kLanes <= count; k += kLanes) {
-    const Lanes v = LANES_LOAD(x + k) * scale;
-    sum = sum + v * v;
-  }
-  double lanes[kLanes];
-  LANES_STORE(lanes, sum);
-  double result = 0.0;
-  for (double value : lanes) result += value;
-  for (; k < count; ++k) result += (scale * x[k]) * (scale * x[k]);
-  return result;
-}
-
-// The largest magnitude, columns shared out over all cores.
-double largest_magnitude(const MatrixView& data) {
-  const long range = kBlocksPerRange * kBlockSamples;
-  std::vector<double> largest((data.columns + range - 1) / range, 0.0);
-  parallel_for(data.columns, range, [&](long begin, long end) {
-    double value = 0.0;
-    for (long t = begin; t < end; ++t) value = std::max(value, largest_of(&data(0, t), data.rows));
-    largest[begin / range] = value;
+// The electrodes' sums of scale x (sums, nElectrodes) and the largest
+// magnitude of the data, electrodes shared out over all cores (each sum its
+// own sequence over the samples, whatever the share).
+double electrode_sums(const MatrixView& data, double scale, std::vector<double>& sums) {
+  sums.assign(data.rows, 0.0);
+  const long perThread = (data.rows + thread_count() - 1) / thread_count();
+  const long rowsPerRange = std::max<long>(kLanes, (perThread + kLanes - 1) / kLanes * kLanes);
+  std::vector<double> largest((data.rows + rowsPerRange - 1) / rowsPerRange, 0.0);
+  parallel_for(data.rows, rowsPerRange, [&](long begin, long end) {
+    largest[begin / rowsPerRange] = sums_and_largest(data, scale, begin, end, sums.data());
   });
   double result = 0.0;
   for (double value : largest) result = std::max(result, value);
   return result;
-}
-
-// Each electrode's mean of scale x over the samples, summed in sample order;
-// electrodes shared out over all cores (the sums do not depend on the share).
-std::vector<double> channel_means(const MatrixView& data, double scale) {
-  std::vector<double> means(data.rows, 0.0);
-  const long rowsPerRange = std::max<long>(8, (data.rows / 4 + 7) / 8 * 8);
-  parallel_for(data.rows, rowsPerRange, [&](long begin, long end) {
-    for (long t = 0; t < data.columns; ++t) {
-      for (long i = begin; i < end; ++i) means[i] += scale * data(i, t);
-    }
-  });
-  for (double& mean : means) mean /= static_cast<double>(data.columns);
-  return means;
 }
 
 // Column t of the data as the working data see them: scaled, centred.
@@ -139,17 +123,17 @@ StepNorms working_block(const WorkingSpace& space, const Reference& reference, W
   StepNorms norms;
   for (long k = 0; k < count; ++k) {
     prepared_column(working, first + k, &block[k * n]);
-    norms.raw += scaled_squares(&data(0, first + k), n, working.dataScale);
+    norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
   }
-  norms.prepared = scaled_squares(block.data(), n * count, 1.0);
+  norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
   double* out = working.storage.data() + first * space.dimension;
   to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
                    matrix_view(out, space.dimension, count));
   if (space.form != WorkingSpace::Form::dense) {
-    norms.left = scaled_squares(out, space.dimension * count, 1.0);
+    norms.left = sum_of_squares(out, space.dimension * count, 1.0);
   } else if (reference.kind != ReferenceKind::none) {
     apply_reference(reference, matrix_view(block.data(), n, count));
-    norms.left = scaled_squares(block.data(), n * count, 1.0);
+    norms.left = sum_of_squares(block.data(), n * count, 1.0);
   }
   return norms;
 }
@@ -160,8 +144,15 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
                          const MatrixView& data, bool centre) {
   WorkingData working;
   working.electrodeData = data;
-  working.dataScale = safe_scale(largest_magnitude(data));
-  if (centre) working.channelMeans = channel_means(data, working.dataScale);
+  // One pass gives the largest magnitude and, for data in the safe range
+  // (scale 1), the sums of the means; other data are summed again scaled.
+  std::vector<double> sums;
+  working.dataScale = safe_scale(electrode_sums(data, 1.0, sums));
+  if (centre) {
+    if (working.dataScale != 1.0) electrode_sums(data, working.dataScale, sums);
+    for (double& sum : sums) sum /= static_cast<double>(data.columns);
+    working.channelMeans = std::move(sums);
+  }
   if (space.is_identity() && data.leadingDimension == data.rows && working.dataScale == 1.0 &&
       !centre) {
     // Neither centring nor a reference: nothing to check.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
@@ -16,6 +17,7 @@
 #include "scan/music_map.h"
 #include "scan/refine_dipole.h"
 #include "scan/remembering_lead_field_source.h"
+#include "scan/sum_of_squares.h"
 
 namespace {
 
@@ -171,10 +173,16 @@ constexpr long kFitBlockSamples = 4096;
 
 // The least-squares moments (nDipoles x nSamples) of the working data Y
 // (dimension x nSamples) on the working lead fields A (dimension x
-// nDipoles): A = Q R, moments = R^-1 Q' Y, Q' Y one matrix product over all
-// samples (in the working data's scale). Throws EegscanError(numeric) when
-// R has a zero on its diagonal (dgels' test).
-std::vector<double> fitted_moments(std::vector<double> A, int nDipoles, const MatrixView& Y) {
+// nDipoles): A = Q R, moments = R^-1 Q' Y, Q' Y one matrix product per block
+// of samples (in the working data's scale). Also the power of Y and of its
+// projection Q Q' Y, whose difference is the fit's residual power. Throws
+// EegscanError(numeric) when R has a zero on its diagonal (dgels' test).
+struct FittedMoments {
+  std::vector<double> moments;
+  double power = 0.0, fittedPower = 0.0;
+};
+
+FittedMoments fitted_moments(std::vector<double> A, int nDipoles, const MatrixView& Y) {
   const int m = static_cast<int>(Y.rows), n = nDipoles;
   const long nSamples = Y.columns;
   std::vector<double> tau(n);
@@ -198,18 +206,21 @@ std::vector<double> fitted_moments(std::vector<double> A, int nDipoles, const Ma
   dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), work.data(), &lwork, &info);
   if (info != 0) throw EegscanError(ErrorKind::numeric, "the lead fields' QR factorisation failed");
 
-  std::vector<double> moments(static_cast<std::size_t>(n) * nSamples);
+  FittedMoments fit;
+  fit.moments.resize(static_cast<std::size_t>(n) * nSamples);
   const double one = 1.0, zero = 0.0;
   const int ldy = static_cast<int>(Y.leadingDimension);
   for (long first = 0; first < nSamples; first += kFitBlockSamples) {
     interruption_point();
     const int count = static_cast<int>(std::min(kFitBlockSamples, nSamples - first));
-    double* block = &moments[first * n];
-    dgemm_("T", "N", &n, &count, &m, &one, A.data(), &m, Y.data + first * Y.leadingDimension, &ldy,
-           &zero, block, &n, 1, 1);
+    double* block = &fit.moments[first * n];
+    const double* samples = Y.data + first * Y.leadingDimension;
+    dgemm_("T", "N", &n, &count, &m, &one, A.data(), &m, samples, &ldy, &zero, block, &n, 1, 1);
+    for (int t = 0; t < count; ++t) fit.power += sum_of_squares(samples + t * Y.leadingDimension, m);
+    fit.fittedPower += sum_of_squares(block, static_cast<long>(n) * count);
     dtrsm_("L", "U", "N", "N", &n, &count, &one, R.data(), &n, block, &n, 1, 1, 1, 1);
   }
-  return moments;
+  return fit;
 }
 
 // 1 - |Y - L M|^2 / |Y|^2 (Frobenius) for the referenced electrode data Y as
@@ -227,11 +238,11 @@ double explained_variance(const WorkingData& data, const Reference& reference,
     const long count = std::min(kFitBlockSamples, nSamples - first);
     const std::size_t size = static_cast<std::size_t>(nElectrodes) * count;
     referenced_electrode_block(data, reference, first, count, block.data());
-    for (std::size_t k = 0; k < size; ++k) total += block[k] * block[k];
+    total += sum_of_squares(block.data(), static_cast<long>(size));
     multiply_matrices(static_cast<int>(nElectrodes), static_cast<int>(count), nDipoles, -1.0,
                       leadFields.data(), nElectrodes, &moments[first * nDipoles], nDipoles, 1.0,
                       block.data(), nElectrodes);
-    for (std::size_t k = 0; k < size; ++k) residual += block[k] * block[k];
+    residual += sum_of_squares(block.data(), static_cast<long>(size));
   }
   return total > 0.0 ? 1.0 - residual / total : 0.0;
 }
@@ -351,9 +362,22 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
 
   // Moments: all dipoles jointly, least squares in the working space.
   const int nDipoles = static_cast<int>(result.dipoles.size());
-  result.moments = fitted_moments(workingLeadFields, nDipoles, data.samples);
-  result.explainedVariance = explained_variance(data, reference, result.leadFields, nDipoles,
-                                                result.moments);
+  FittedMoments fit = fitted_moments(workingLeadFields, nDipoles, data.samples);
+  result.moments = std::move(fit.moments);
+  if (space.form == WorkingSpace::Form::dense) {
+    // Whitened coordinates weigh the electrodes unequally: the explained
+    // variance is taken in electrode space.
+    result.explainedVariance =
+        explained_variance(data, reference, result.leadFields, nDipoles, result.moments);
+  } else {
+    // The other working spaces keep the referenced data's norms (an
+    // orthonormal basis of the referenced subspace; or the differences to the
+    // reference electrode, whose own row is zero), and the fit there is the
+    // referenced data's least squares: the residual is the power the
+    // projection leaves.
+    result.explainedVariance =
+        fit.power > 0.0 ? 1.0 - (fit.power - fit.fittedPower) / fit.power : 0.0;
+  }
   if (data.dataScale != 1.0) {
     for (double& moment : result.moments) moment /= data.dataScale;
   }
