@@ -19,7 +19,7 @@ function long_recording_timing(nSamples, repeats)
   v = v + 0.05 * sqrt(mean(v(:) .^ 2)) * randn(size(v));
   args = {1:128, cap', [], [], [], grid', v, 0.9, ''};
 
-  calls = {'v * v''',             @() v * v';
+  calls = {'v * v''',             @() gram(v);
            'tressin',             @() quietly(@tressin, args{:});
            'music_scan',          @() music_scan(L, grid, v);
            'music_scan, seven''s', @() music_scan(L, grid, v, 'Reference', 'none', ...
@@ -44,6 +44,13 @@ function long_recording_timing(nSamples, repeats)
     printf('%-22s %10.4f %10.2f %10.4f %10.2f\n', calls{c, 1}, wall(c), wall(c) / wall(1), ...
            cpu(c), cpu(c) / cpu(1));
   end
+end
+
+% Octave's own v * v' (a statement, so that Octave sees the product of v
+% with its own transpose and calls the BLAS's symmetric rank-k update; inside
+% an anonymous function it forms v' first).
+function c = gram(v)
+  c = v * v';
 end
 
 % Calls fn(args...) with what it prints collected and dropped.

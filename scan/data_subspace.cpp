@@ -126,7 +126,7 @@ StepNorms working_block(const WorkingSpace& space, const Reference& reference, W
     norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
   }
   norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
-  double* out = working.storage.data() + first * space.dimension;
+  double* out = working.storage.get() + first * space.dimension;
   to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
                    matrix_view(out, space.dimension, count));
   if (space.form != WorkingSpace::Form::dense) {
@@ -136,6 +136,11 @@ StepNorms working_block(const WorkingSpace& space, const Reference& reference, W
     norms.left = sum_of_squares(block.data(), n * count, 1.0);
   }
   return norms;
+}
+
+// Memory for the working data, not cleared: every value is written.
+std::unique_ptr<double[]> working_storage(std::size_t count) {
+  return std::unique_ptr<double[]>(new double[count]);
 }
 
 }  // namespace
@@ -161,7 +166,7 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
     return working;
   }
   const long n = data.rows, nSamples = data.columns;
-  working.storage.resize(static_cast<std::size_t>(space.dimension) * nSamples);
+  working.storage = working_storage(static_cast<std::size_t>(space.dimension) * nSamples);
   const long nBlocks = (nSamples + kBlockSamples - 1) / kBlockSamples;
   std::vector<StepNorms> norms(nBlocks);
   const std::size_t blockValues = static_cast<std::size_t>(n) * std::min(kBlockSamples, nSamples);
@@ -190,7 +195,7 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
     total.left += block.left;
   }
   require_signal_left(working, reference, total);
-  working.samples = matrix_view(static_cast<const double*>(working.storage.data()),
+  working.samples = matrix_view(static_cast<const double*>(working.storage.get()),
                                 space.dimension, nSamples);
   return working;
 }

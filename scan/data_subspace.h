@@ -28,6 +28,7 @@
 // epsilon, that leaves no noise vector.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/matrix_view.h"
@@ -37,7 +38,7 @@
 
 struct WorkingData {
   MatrixView samples;            // dimension x nSamples, contiguous
-  std::vector<double> storage;   // when transformed, scaled or centred
+  std::unique_ptr<double[]> storage;  // when transformed, scaled or centred
   MatrixView electrodeData;      // the caller's data, nElectrodes x nSamples
   double dataScale = 1.0;        // samples hold the data times this
   std::vector<double> channelMeans;  // per electrode, times dataScale; empty: not centred
