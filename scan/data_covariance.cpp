@@ -74,15 +74,14 @@ std::vector<Tile> upper_tiles(int width) {
   return tiles;
 }
 
-}  // namespace
-
-void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
-  const int nSensors = static_cast<int>(samples.rows);
-  const long nSamples = samples.columns;
-  // Fewer sensors than a tile is wide: each block is copied into a
-  // zero-padded one of kColumnsPerTile rows, whose extra pairs are dropped.
-  const bool padded = nSensors < kColumnsPerTile;
-  const int width = padded ? kColumnsPerTile : nSensors;
+// The covariance of nSamples samples of nSensors sensors that
+// block(share, first, count, copy) hands out a block at a time: a pointer to
+// sample `first` and the distance between samples, with at least
+// kColumnsPerTile values readable per sample (copy: scratch of the calling
+// share, kBlockSamples samples of max(nSensors, kColumnsPerTile) values).
+template <class Block>
+void covariance_of_blocks(int nSensors, long nSamples, Block&& block, const MutableMatrixView& Cov) {
+  const int width = std::max(nSensors, kColumnsPerTile);
   const std::vector<Tile> tiles = upper_tiles(width);
   std::vector<TileSums> sums(tiles.size(), TileSums{});
 
@@ -95,21 +94,13 @@ void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
     for (long share = shareBegin; share < shareEnd; ++share) {
       const std::size_t first = tiles.size() * share / nShares;
       const std::size_t last = tiles.size() * (share + 1) / nShares;
-      std::vector<double> copy(padded ? kColumnsPerTile * kBlockSamples : 0, 0.0);
+      std::vector<double> copy(static_cast<std::size_t>(width) * kBlockSamples, 0.0);
       for (long t0 = 0; t0 < nSamples; t0 += kBlockSamples) {
         const long count = std::min(kBlockSamples, nSamples - t0);
-        const double* block = samples.data + t0 * samples.leadingDimension;
-        long leadingDimension = samples.leadingDimension;
-        if (padded) {
-          for (long t = 0; t < count; ++t) {
-            std::copy(block + t * leadingDimension, block + t * leadingDimension + nSensors,
-                      &copy[t * kColumnsPerTile]);
-          }
-          block = copy.data();
-          leadingDimension = kColumnsPerTile;
-        }
+        long leadingDimension = 0;
+        const double* x = block(static_cast<int>(share), t0, count, copy.data(), &leadingDimension);
         for (std::size_t k = first; k < last; ++k) {
-          add_block_to_tile(block, leadingDimension, count, tiles[k], sums[k]);
+          add_block_to_tile(x, leadingDimension, count, tiles[k], sums[k]);
         }
         // Ctrl-C every few milliseconds; a share stops when another failed.
         if ((t0 / kBlockSamples) % kBlocksPerCheck == kBlocksPerCheck - 1) {
@@ -131,4 +122,41 @@ void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
       }
     }
   }
+}
+
+}  // namespace
+
+void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
+  const int nSensors = static_cast<int>(samples.rows);
+  covariance_of_blocks(
+      nSensors, samples.columns,
+      [&](int, long first, long count, double* copy, long* leadingDimension) {
+        const double* block = samples.data + first * samples.leadingDimension;
+        if (nSensors >= kColumnsPerTile) {
+          *leadingDimension = samples.leadingDimension;
+          return block;
+        }
+        // Fewer sensors than a tile is wide: a zero-padded copy of
+        // kColumnsPerTile rows, whose extra pairs are dropped.
+        for (long t = 0; t < count; ++t) {
+          std::copy(block + t * samples.leadingDimension,
+                    block + t * samples.leadingDimension + nSensors, copy + t * kColumnsPerTile);
+        }
+        *leadingDimension = kColumnsPerTile;
+        return static_cast<const double*>(copy);
+      },
+      Cov);
+}
+
+void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& blocks,
+                               const MutableMatrixView& Cov) {
+  covariance_of_blocks(
+      nSensors, nSamples,
+      [&](int share, long first, long count, double* copy, long* leadingDimension) {
+        const int width = std::max(nSensors, kColumnsPerTile);
+        blocks(share, first, count, copy, width);
+        *leadingDimension = width;
+        return static_cast<const double*>(copy);
+      },
+      Cov);
 }

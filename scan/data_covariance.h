@@ -12,8 +12,25 @@
 //   samples   nSensors x nSamples view: samples(k, t) is sample t of sensor k
 // Outputs:
 //   Cov       nSensors x nSensors view
+//
+// data_covariance_of_blocks: the same for samples made a block at a time
+// (moved to a working space on the way, never held whole), to the same
+// bits as data_covariance of the whole made at once. blocks(share, first,
+// count, out, leadingDimension) writes samples [first, first + count) to out,
+// sample t from out + t * leadingDimension (rows nSensors .. leadingDimension
+// - 1 stay zero); every thread asks for every block, share telling the
+// threads apart (0 .. threads - 1, each block asked once per share). It may
+// throw; the first exception reaches the caller after every thread stopped.
 #pragma once
+
+#include <functional>
 
 #include "common/matrix_view.h"
 
 void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov);
+
+using SampleBlocks = std::function<void(int share, long first, long count, double* out,
+                                        long leadingDimension)>;
+
+void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& blocks,
+                               const MutableMatrixView& Cov);

@@ -11,6 +11,7 @@
 #include "common/parallel_for.h"
 #include "common/simd.h"
 #include "common/thread_count.h"
+#include "scan/data_covariance.h"
 #include "scan/safe_scale.h"
 #include "scan/sum_of_squares.h"
 
@@ -116,8 +117,9 @@ void require_signal_left(const WorkingData& working, const Reference& reference,
 // the reference electrode, whose own row is zero), so their working values
 // give the referenced norm; the dense form's are whitened, so the reference
 // is applied to a copy.
-StepNorms working_block(const WorkingSpace& space, const Reference& reference, WorkingData& working,
-                        long first, long count, std::vector<double>& block) {
+StepNorms working_block(const WorkingSpace& space, const Reference& reference,
+                        const WorkingData& working, long first, long count,
+                        std::vector<double>& block, double* out) {
   const MatrixView& data = working.electrodeData;
   const long n = data.rows;
   StepNorms norms;
@@ -126,7 +128,6 @@ StepNorms working_block(const WorkingSpace& space, const Reference& reference, W
     norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
   }
   norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
-  double* out = working.storage.get() + first * space.dimension;
   to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
                    matrix_view(out, space.dimension, count));
   if (space.form != WorkingSpace::Form::dense) {
@@ -146,7 +147,7 @@ std::unique_ptr<double[]> working_storage(std::size_t count) {
 }  // namespace
 
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre) {
+                         const MatrixView& data, bool centre, bool keepSamples) {
   WorkingData working;
   working.electrodeData = data;
   // One pass gives the largest magnitude and, for data in the safe range
@@ -166,6 +167,13 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
     return working;
   }
   const long n = data.rows, nSamples = data.columns;
+  if (!keepSamples && space.form != WorkingSpace::Form::dense && space.dimension >= 16) {
+    // Made again block by block for the covariance (data_subspace).
+    working.space = &space;
+    working.reference = &reference;
+    working.samples = MatrixView{nullptr, space.dimension, nSamples, space.dimension};
+    return working;
+  }
   working.storage = working_storage(static_cast<std::size_t>(space.dimension) * nSamples);
   const long nBlocks = (nSamples + kBlockSamples - 1) / kBlockSamples;
   std::vector<StepNorms> norms(nBlocks);
@@ -173,7 +181,8 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
   auto run_block = [&](long b, std::vector<double>& block) {
     const long first = b * kBlockSamples;
     norms[b] = working_block(space, reference, working, first,
-                             std::min(kBlockSamples, nSamples - first), block);
+                             std::min(kBlockSamples, nSamples - first), block,
+                             working.storage.get() + first * space.dimension);
   };
   if (space.form == WorkingSpace::Form::dense) {
     // The BLAS runs on the calling thread (and its own).
@@ -200,8 +209,37 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
   return working;
 }
 
+// The covariance of the working data made a block at a time on every
+// thread, never held whole; the checks of working_data on the norms that
+// the first thread's blocks give.
+std::vector<double> streamed_covariance(const WorkingData& data) {
+  const WorkingSpace& space = *data.space;
+  const long n = data.electrodeData.rows, dimension = space.dimension;
+  std::vector<std::vector<double>> blocks(thread_count());
+  StepNorms total;
+  std::vector<double> covariance(static_cast<std::size_t>(dimension) * dimension);
+  data_covariance_of_blocks(
+      static_cast<int>(dimension), data.samples.columns,
+      [&](int share, long first, long count, double* out, long leadingDimension) {
+        if (leadingDimension != dimension) throw EegscanError(ErrorKind::numeric, "unexpected block layout");
+        std::vector<double>& block = blocks[share];
+        block.resize(static_cast<std::size_t>(n) * count);
+        const StepNorms norms = working_block(space, *data.reference, data, first, count, block, out);
+        if (share == 0) {
+          total.raw += norms.raw;
+          total.prepared += norms.prepared;
+          total.left += norms.left;
+        }
+      },
+      matrix_view(covariance.data(), dimension, dimension));
+  require_signal_left(data, *data.reference, total);
+  return covariance;
+}
+
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension) {
   const int dimension = static_cast<int>(data.samples.rows);
+  std::vector<double> covariance;
+  if (data.space != nullptr) covariance = streamed_covariance(data);
   if (signalDimension >= dimension) {
     throw EegscanError(ErrorKind::badOption,
                        "SignalDimension " + std::to_string(signalDimension) +
@@ -209,8 +247,9 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
                            std::to_string(dimension) + " dimensions");
   }
   // Data without energy: EegscanError(badInput) from signal_subspace.
-  SignalSubspace subspace =
-      signal_subspace(data.samples, epsilon);
+  SignalSubspace subspace = data.space != nullptr
+                                ? covariance_subspace(covariance, dimension, epsilon)
+                                : signal_subspace(data.samples, epsilon);
   if (signalDimension > 0) {
     subspace.signalDim = signalDimension;
     subspace.nNoise = dimension - signalDimension;

@@ -15,6 +15,12 @@
 // samples at a time, the blocks shared out over all cores (one block of
 // scratch per thread; under a dense transform, whose matrix products run on
 // the BLAS's threads, on the calling thread). Ctrl-C between blocks.
+// With keepSamples false (a caller that needs the data only for their
+// subspace), a reference or centring without whitening, and at least 16
+// working dimensions, the working data are not made here: data_subspace makes
+// them a block at a time for the covariance, never holding them whole (the
+// same doubles), and checks them there; space and reference must outlive
+// the result.
 // Throws EegscanError(badInput) when centring leaves nothing (every channel
 // constant over time) or the reference leaves nothing (every channel the
 // same): what is left is then below 1e-12 of the data, rounding rather than
@@ -43,10 +49,14 @@ struct WorkingData {
   double dataScale = 1.0;        // samples hold the data times this
   std::vector<double> channelMeans;  // per electrode, times dataScale; empty: not centred
   bool asGiven = false;          // samples is the caller's array, untouched
+  // Set when the samples are not kept (samples.data is then nullptr): the
+  // transform data_subspace makes them with, block by block.
+  const WorkingSpace* space = nullptr;
+  const Reference* reference = nullptr;
 };
 
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre);
+                         const MatrixView& data, bool centre, bool keepSamples = true);
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 
