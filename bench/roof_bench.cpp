@@ -4,9 +4,10 @@
 //   - data_covariance (tressin's and sardovan's covariance, and the scans'
 //     of recorded data) against DGEMM of the same shape, X X' for X 128 x
 //     nSamples, and DSYRK (what Octave's v * v' calls);
-//   - music_scan of recorded data (sphere head, average reference, 128
-//     electrodes, 20,000 points, 1,000 samples) against tressin's scan of the
-//     same electrodes, grid and data;
+//   - music_scan of recorded data (sphere head, average reference, centred,
+//     128 electrodes, 20,000 points, 1,000 samples; the signal subspace's
+//     measure, and the noise vectors' for comparison) against tressin's scan
+//     of the same electrodes, grid and data;
 //   - rap_music (3 sources, 500 points, lead-field matrix, average
 //     reference, centred) at 10^3 .. 10^6 samples against DSYRK and DGEMM of
 //     the data's shape. 10^6 samples need about 4 GB; skipped with a note
@@ -171,7 +172,9 @@ int main(int argc, char** argv) {
     auto recorded = [&](MusicForm form) {
       const WorkingSpace space = working_space(average, MatrixView{}, nSensors);
       HeadLeadFieldSource source(head, grid, space);
-      const WorkingData working = working_data(space, average, data, true);
+      // As the gateway: the working data made block by block for the
+      // covariance, not kept.
+      const WorkingData working = working_data(space, average, data, true, false);
       const SignalSubspace subspace = data_subspace(working, 0.9, 0);
       music_map(source, space.dimension, subspace, form, V1.data(), V2.data(),
                 matrix_view(orientation.data(), w.nPoints, 3));
