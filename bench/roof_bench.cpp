@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
          [&] {
            const WorkingSpace space = working_space(average, MatrixView{}, nSensors);
            MatrixLeadFieldSource source(leadField, space);
-           const WorkingData working = working_data(space, average, data, true);
+           const WorkingData working = working_data(space, average, data, true, false);
            const SignalSubspace subspace = data_subspace(working, 0.0, 3);
            const RapResult result = rap_music(source, space, average, working, subspace, 3, false);
            if (result.dipoles.size() != 3) std::abort();

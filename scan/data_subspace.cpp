@@ -266,6 +266,27 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
   return subspace;
 }
 
+void working_samples(const WorkingData& data, long first, long count, double* out) {
+  if (data.space == nullptr) {
+    const MatrixView& samples = data.samples;
+    for (long t = 0; t < count; ++t) {
+      std::copy(&samples(0, first + t), &samples(0, first + t) + samples.rows, out + t * samples.rows);
+    }
+    return;
+  }
+  // Blocks of the working data on all cores (structured forms only: no BLAS).
+  const long n = data.electrodeData.rows, dimension = data.space->dimension;
+  const long nBlocks = (count + kBlockSamples - 1) / kBlockSamples;
+  parallel_for(nBlocks, 1, [&](long begin, long end) {
+    std::vector<double> block(static_cast<std::size_t>(n) * kBlockSamples);
+    for (long b = begin; b < end; ++b) {
+      const long offset = b * kBlockSamples;
+      working_block(*data.space, *data.reference, data, first + offset,
+                    std::min(kBlockSamples, count - offset), block, out + offset * dimension);
+    }
+  });
+}
+
 void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
                                 long count, double* out) {
   const long n = data.electrodeData.rows;

@@ -60,6 +60,10 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 
+// Samples [first, first + count) of the working data (dimension x count to
+// out): copied when kept, made again (the same doubles) when not.
+void working_samples(const WorkingData& data, long first, long count, double* out);
+
 // The electrode data as the working data saw them, referenced, samples
 // [first, first + count): column t is dataScale (data(:, first + t) - mean)
 // with the reference applied; for fits and explained variances in electrode

@@ -182,7 +182,8 @@ struct FittedMoments {
   double power = 0.0, fittedPower = 0.0;
 };
 
-FittedMoments fitted_moments(std::vector<double> A, int nDipoles, const MatrixView& Y) {
+FittedMoments fitted_moments(std::vector<double> A, int nDipoles, const WorkingData& data) {
+  const MatrixView& Y = data.samples;
   const int m = static_cast<int>(Y.rows), n = nDipoles;
   const long nSamples = Y.columns;
   std::vector<double> tau(n);
@@ -209,14 +210,21 @@ FittedMoments fitted_moments(std::vector<double> A, int nDipoles, const MatrixVi
   FittedMoments fit;
   fit.moments.resize(static_cast<std::size_t>(n) * nSamples);
   const double one = 1.0, zero = 0.0;
-  const int ldy = static_cast<int>(Y.leadingDimension);
+  // Working data not kept are made again a block at a time.
+  std::vector<double> made(Y.data == nullptr ? static_cast<std::size_t>(m) * std::min(kFitBlockSamples, nSamples) : 0);
   for (long first = 0; first < nSamples; first += kFitBlockSamples) {
     interruption_point();
     const int count = static_cast<int>(std::min(kFitBlockSamples, nSamples - first));
     double* block = &fit.moments[first * n];
     const double* samples = Y.data + first * Y.leadingDimension;
+    int ldy = static_cast<int>(Y.leadingDimension);
+    if (Y.data == nullptr) {
+      working_samples(data, first, count, made.data());
+      samples = made.data();
+      ldy = m;
+    }
     dgemm_("T", "N", &n, &count, &m, &one, A.data(), &m, samples, &ldy, &zero, block, &n, 1, 1);
-    for (int t = 0; t < count; ++t) fit.power += sum_of_squares(samples + t * Y.leadingDimension, m);
+    for (int t = 0; t < count; ++t) fit.power += sum_of_squares(samples + t * ldy, m);
     fit.fittedPower += sum_of_squares(block, static_cast<long>(n) * count);
     dtrsm_("L", "U", "N", "N", &n, &count, &one, R.data(), &n, block, &n, 1, 1, 1, 1);
   }
@@ -362,7 +370,7 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
 
   // Moments: all dipoles jointly, least squares in the working space.
   const int nDipoles = static_cast<int>(result.dipoles.size());
-  FittedMoments fit = fitted_moments(workingLeadFields, nDipoles, data.samples);
+  FittedMoments fit = fitted_moments(workingLeadFields, nDipoles, data);
   result.moments = std::move(fit.moments);
   if (space.form == WorkingSpace::Form::dense) {
     // Whitened coordinates weigh the electrodes unequally: the explained

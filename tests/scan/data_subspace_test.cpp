@@ -1,6 +1,6 @@
 // The data's subspace from working data made block by block for the
 // covariance (never held whole) against the working data kept: the same
-// doubles, and the same refusals.
+// doubles, and the same refusals; and the samples made again for a fit.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,14 @@ TEST(DataSubspace, StreamedWorkingDataGiveTheKeptOnesSubspace) {
     EXPECT_TRUE(same_bits(a.lambda, b.lambda));
     EXPECT_TRUE(same_bits(a.eigenvectors, b.eigenvectors));
     EXPECT_EQ(a.signalDim, b.signalDim);
+    // The samples made again for a fit: the kept ones, from any first sample.
+    const long first = k.nSamples / 3, count = k.nSamples - first;
+    std::vector<double> made(space.dimension * count), copied(space.dimension * count);
+    working_samples(streamed, first, count, made.data());
+    working_samples(kept, first, count, copied.data());
+    EXPECT_TRUE(same_bits(made, copied));
+    EXPECT_TRUE(same_bits(copied, std::vector<double>(kept.samples.data + first * space.dimension,
+                                                      kept.samples.data + k.nSamples * space.dimension)));
   }
 
   // Constant over time, and the same at every electrode: refused alike.
