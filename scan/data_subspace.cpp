@@ -80,9 +80,15 @@ double electrode_sums(const MatrixView& data, double scale, std::vector<double>&
 // Column t of the data as the working data see them: scaled, centred.
 void prepared_column(const WorkingData& working, long t, double* column) {
   const MatrixView& data = working.electrodeData;
-  for (long i = 0; i < data.rows; ++i) {
-    column[i] = working.dataScale * data(i, t) -
-                (working.channelMeans.empty() ? 0.0 : working.channelMeans[i]);
+  const double* x = &data(0, t);
+  const double scale = working.dataScale;
+  // Two loops that the compiler vectorises; x - 0.0 is x, so the doubles
+  // are those of one loop subtracting 0 when not centred.
+  if (working.channelMeans.empty()) {
+    for (long i = 0; i < data.rows; ++i) column[i] = scale * x[i];
+  } else {
+    const double* means = working.channelMeans.data();
+    for (long i = 0; i < data.rows; ++i) column[i] = scale * x[i] - means[i];
   }
 }
 
@@ -119,17 +125,18 @@ void require_signal_left(const WorkingData& working, const Reference& reference,
 // is applied to a copy.
 StepNorms working_block(const WorkingSpace& space, const Reference& reference,
                         const WorkingData& working, long first, long count,
-                        std::vector<double>& block, double* out) {
+                        std::vector<double>& block, double* out, bool wantNorms = true) {
   const MatrixView& data = working.electrodeData;
   const long n = data.rows;
   StepNorms norms;
   for (long k = 0; k < count; ++k) {
     prepared_column(working, first + k, &block[k * n]);
-    norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
+    if (wantNorms) norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
   }
-  norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
   to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
                    matrix_view(out, space.dimension, count));
+  if (!wantNorms) return norms;
+  norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
   if (space.form != WorkingSpace::Form::dense) {
     norms.left = sum_of_squares(out, space.dimension * count, 1.0);
   } else if (reference.kind != ReferenceKind::none) {
@@ -224,7 +231,9 @@ std::vector<double> streamed_covariance(const WorkingData& data) {
         if (leadingDimension != dimension) throw EegscanError(ErrorKind::numeric, "unexpected block layout");
         std::vector<double>& block = blocks[share];
         block.resize(static_cast<std::size_t>(n) * count);
-        const StepNorms norms = working_block(space, *data.reference, data, first, count, block, out);
+        // The first thread's blocks give the norms; the others skip them.
+        const StepNorms norms =
+            working_block(space, *data.reference, data, first, count, block, out, share == 0);
         if (share == 0) {
           total.raw += norms.raw;
           total.prepared += norms.prepared;
@@ -282,7 +291,8 @@ void working_samples(const WorkingData& data, long first, long count, double* ou
     for (long b = begin; b < end; ++b) {
       const long offset = b * kBlockSamples;
       working_block(*data.space, *data.reference, data, first + offset,
-                    std::min(kBlockSamples, count - offset), block, out + offset * dimension);
+                    std::min(kBlockSamples, count - offset), block, out + offset * dimension,
+                    false);
     }
   });
 }
