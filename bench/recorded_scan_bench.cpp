@@ -84,7 +84,7 @@ void BM_music_scan_sphere_average(benchmark::State& state) {
     HeadLeadFieldSource source(r.head, grid, space);
     const WorkingData working = working_data(space, Reference{}, data, true);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, 0);
-    music_map(source, space.dimension, subspace, V1.data(), V2.data(),
+    music_map(source, space.dimension, subspace, MusicForm::signalSubspace, V1.data(), V2.data(),
               matrix_view(orientation.data(), w.nPoints, 3));
   }
   per_point(state, w.nPoints);

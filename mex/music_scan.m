@@ -102,6 +102,12 @@
 %           A point whose lead field is zero (after the reference and
 %           whitening) has no sensitivity: V1 = V2 = 0 and orientation
 %           [0 0 0] there.
+%           Both are computed from the signal subspace (what of the lead
+%           field is not signal is noise: work in proportion to the signal
+%           dimension); they agree with tressin's sums over the noise
+%           vectors to about 1e-12 relative, and the points next to a peak,
+%           where that subtraction would cancel, are computed from the
+%           noise vectors (see docs/performance.md).
 %     info  struct with fields
 %           signalDimension  the size of the signal subspace used
 %           eigenvalues      the data covariance's eigenvalues in the working

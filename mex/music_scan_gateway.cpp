@@ -87,11 +87,18 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mxArray* orientation = nlhs >= 3 ? mxCreateDoubleMatrix(nPoints, 3, mxREAL) : nullptr;
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
+  // The data are needed for their subspace only: not kept in the working
+  // space (data_subspace makes them block by block).
   const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
+      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean, false);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
-  music_map(*arguments.source, dimension, subspace, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
+  // The data as given with tressin's rule keep tressin's and sardovan's
+  // doubles (the help's promise); everything else gets the signal form.
+  const MusicForm form = data.asGiven && arguments.signalDimension == 0
+                             ? MusicForm::noiseVectors
+                             : MusicForm::signalSubspace;
+  music_map(*arguments.source, dimension, subspace, form, mxGetPr(V1), V2 ? mxGetPr(V2) : nullptr,
             orientation ? matrix_view(mxGetPr(orientation), nPoints, 3) : MutableMatrixView{});
   if (nlhs >= 3) {
     const std::vector<long> peaks = lattice_peaks(arguments.grid, mxGetPr(V1));

@@ -90,8 +90,11 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
-  const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
+  // Only refinement's curvature reads the working data after the fit: without
+  // it they are made block by block, never held whole.
+  const bool keepSamples = mxIsStruct(prhs[0]) && arguments.refine != 0;
+  const WorkingData data = working_data(arguments.space, arguments.reference, arguments.data,
+                                        arguments.demean, keepSamples);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   if (subspace.signalDim < nSources) {

@@ -1,50 +1,126 @@
 #include "scan/data_covariance.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
+#include "common/interrupt.h"
 #include "common/parallel_for.h"
 #include "common/simd.h"
+#include "common/thread_count.h"
 
 namespace {
 
-constexpr int kRowsPerTile = 4;
+constexpr int kRowsPerTile = 8;
 constexpr int kColumnsPerTile = 2 * kLanes;
+// Samples per block: a block of 128 sensors is 128 KiB, read from the
+// cache by every tile after the first.
+constexpr long kBlockSamples = 128;
+constexpr long kBlocksPerCheck = 16;
 
-// Sums for the pairs (i, j) with i in [i0, i0 + kRowsPerTile) and j in
-// [j0, j0 + kColumnsPerTile), over every sample in order. Columns past the
-// last sensor are read as zeros and their sums dropped.
+// A tile of pairs (i, j), i in [row, row + kRowsPerTile), j in [column,
+// column + kColumnsPerTile). Tiles at the last rows or columns are moved back
+// so that they end at the last sensor (a whole tile is always read); each
+// pair is written by the one tile that owns it: rows from ownRow, columns
+// from ownColumn, the nominal starts before the move.
+struct Tile {
+  int row, column;
+  int ownRow, ownColumn;
+};
+
+// Running sums of one tile, kept from one block of samples to the next.
+struct TileSums {
+  double values[kRowsPerTile][kColumnsPerTile];
+};
+
+// Adds to the tile's sums the products of samples [0, count) of the block
+// (sample t at block + t * leadingDimension), in sample order: one pair per
+// lane, each lane doing the scalar sequence sum = sum + x_i(t) x_j(t). A
+// fixed tile size keeps all sums in registers.
 EEGSCAN_SIMD_CLONES
-void covariance_tile(const MatrixView& samples, int i0, int j0,
-                     double sums[kRowsPerTile][kColumnsPerTile]) {
-  const int nSensors = static_cast<int>(samples.rows);
-  const long nSamples = samples.columns;
+void add_block_to_tile(const double* block, long leadingDimension, long count, const Tile& tile,
+                       TileSums& sums) {
   Lanes low[kRowsPerTile], high[kRowsPerTile];
-  for (int r = 0; r < kRowsPerTile; ++r) low[r] = high[r] = LANES_BROADCAST(0.0);
-  const bool wholeTile = j0 + kColumnsPerTile <= nSensors;
-  const int rows = std::min(kRowsPerTile, nSensors - i0);
-  double partial[kColumnsPerTile] = {};
-  for (long t = 0; t < nSamples; ++t) {
-    const double* x = samples.data + t * samples.leadingDimension;
-    Lanes xLow, xHigh;
-    if (wholeTile) {
-      xLow = LANES_LOAD(x + j0);
-      xHigh = LANES_LOAD(x + j0 + kLanes);
-    } else {
-      for (int k = 0; k < kColumnsPerTile; ++k) partial[k] = j0 + k < nSensors ? x[j0 + k] : 0.0;
-      xLow = LANES_LOAD(partial);
-      xHigh = LANES_LOAD(partial + kLanes);
-    }
-    for (int r = 0; r < rows; ++r) {
-      const Lanes xi = LANES_BROADCAST(x[i0 + r]);
+  for (int r = 0; r < kRowsPerTile; ++r) {
+    low[r] = LANES_LOAD(sums.values[r]);
+    high[r] = LANES_LOAD(sums.values[r] + kLanes);
+  }
+  const double* x = block;
+  for (long t = 0; t < count; ++t, x += leadingDimension) {
+    const Lanes xLow = LANES_LOAD(x + tile.column);
+    const Lanes xHigh = LANES_LOAD(x + tile.column + kLanes);
+    for (int r = 0; r < kRowsPerTile; ++r) {
+      const Lanes xi = LANES_BROADCAST(x[tile.row + r]);
       low[r] = low[r] + xi * xLow;
       high[r] = high[r] + xi * xHigh;
     }
   }
   for (int r = 0; r < kRowsPerTile; ++r) {
-    LANES_STORE(sums[r], low[r]);
-    LANES_STORE(sums[r] + kLanes, high[r]);
+    LANES_STORE(sums.values[r], low[r]);
+    LANES_STORE(sums.values[r] + kLanes, high[r]);
+  }
+}
+
+// Tiles covering every pair on and above the diagonal of `width` sensors
+// (width >= kColumnsPerTile), row by row.
+std::vector<Tile> upper_tiles(int width) {
+  std::vector<Tile> tiles;
+  for (int ownRow = 0; ownRow < width; ownRow += kRowsPerTile) {
+    for (int ownColumn = ownRow / kColumnsPerTile * kColumnsPerTile; ownColumn < width;
+         ownColumn += kColumnsPerTile) {
+      tiles.push_back({std::min(ownRow, width - kRowsPerTile),
+                       std::min(ownColumn, width - kColumnsPerTile), ownRow, ownColumn});
+    }
+  }
+  return tiles;
+}
+
+// The covariance of nSamples samples of nSensors sensors that
+// block(share, first, count, copy) hands out a block at a time: a pointer to
+// sample `first` and the distance between samples, with at least
+// kColumnsPerTile values readable per sample (copy: scratch of the calling
+// share, kBlockSamples samples of max(nSensors, kColumnsPerTile) values).
+template <class Block>
+void covariance_of_blocks(int nSensors, long nSamples, Block&& block, const MutableMatrixView& Cov) {
+  const int width = std::max(nSensors, kColumnsPerTile);
+  const std::vector<Tile> tiles = upper_tiles(width);
+  std::vector<TileSums> sums(tiles.size(), TileSums{});
+
+  // Each thread takes a share of the tiles and walks through all samples in
+  // blocks, every tile of its share on one block before the next block, so
+  // a block is read from memory once per thread. The sums do not depend on
+  // the shares: each pair is one lane's sequence over all samples.
+  const int nShares = static_cast<int>(std::min<std::size_t>(thread_count(), tiles.size()));
+  parallel_for(nShares, 1, [&](long shareBegin, long shareEnd) {
+    for (long share = shareBegin; share < shareEnd; ++share) {
+      const std::size_t first = tiles.size() * share / nShares;
+      const std::size_t last = tiles.size() * (share + 1) / nShares;
+      std::vector<double> copy(static_cast<std::size_t>(width) * kBlockSamples, 0.0);
+      for (long t0 = 0; t0 < nSamples; t0 += kBlockSamples) {
+        const long count = std::min(kBlockSamples, nSamples - t0);
+        long leadingDimension = 0;
+        const double* x = block(static_cast<int>(share), t0, count, copy.data(), &leadingDimension);
+        for (std::size_t k = first; k < last; ++k) {
+          add_block_to_tile(x, leadingDimension, count, tiles[k], sums[k]);
+        }
+        // Ctrl-C every few milliseconds; a share stops when another failed.
+        if ((t0 / kBlockSamples) % kBlocksPerCheck == kBlocksPerCheck - 1) {
+          if (stop_requested()) return;
+          interruption_point();
+        }
+      }
+    }
+  });
+
+  const double divisor = static_cast<double>(nSamples);
+  for (std::size_t k = 0; k < tiles.size(); ++k) {
+    const Tile& tile = tiles[k];
+    for (int i = tile.ownRow; i < std::min(tile.ownRow + kRowsPerTile, nSensors); ++i) {
+      for (int j = std::max(i, tile.ownColumn);
+           j < std::min(tile.ownColumn + kColumnsPerTile, nSensors); ++j) {
+        Cov(j, i) = sums[k].values[i - tile.row][j - tile.column] / divisor;
+        Cov(i, j) = Cov(j, i);
+      }
+    }
   }
 }
 
@@ -52,32 +128,35 @@ void covariance_tile(const MatrixView& samples, int i0, int j0,
 
 void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov) {
   const int nSensors = static_cast<int>(samples.rows);
-  const double nSamples = static_cast<double>(samples.columns);
-  // Tiles on and above the diagonal; a tile may hold pairs below it too, whose
-  // sums equal those of the mirrored pair (the same products in the same order).
-  struct Tile {
-    int i0, j0;
-  };
-  std::vector<Tile> tiles;
-  for (int i0 = 0; i0 < nSensors; i0 += kRowsPerTile) {
-    for (int j0 = i0 / kColumnsPerTile * kColumnsPerTile; j0 < nSensors; j0 += kColumnsPerTile) {
-      tiles.push_back({i0, j0});
-    }
-  }
-  parallel_for(static_cast<long>(tiles.size()), 4, [&](long begin, long end) {
-    double sums[kRowsPerTile][kColumnsPerTile];
-    for (long k = begin; k < end; ++k) {
-      const Tile tile = tiles[k];
-      covariance_tile(samples, tile.i0, tile.j0, sums);
-      for (int r = 0; r < kRowsPerTile && tile.i0 + r < nSensors; ++r) {
-        const int i = tile.i0 + r;
-        for (int c = 0; c < kColumnsPerTile && tile.j0 + c < nSensors; ++c) {
-          const int j = tile.j0 + c;
-          if (j < i) continue;
-          Cov(j, i) = sums[r][c] / nSamples;
-          Cov(i, j) = Cov(j, i);
+  covariance_of_blocks(
+      nSensors, samples.columns,
+      [&](int, long first, long count, double* copy, long* leadingDimension) {
+        const double* block = samples.data + first * samples.leadingDimension;
+        if (nSensors >= kColumnsPerTile) {
+          *leadingDimension = samples.leadingDimension;
+          return block;
         }
-      }
-    }
-  });
+        // Fewer sensors than a tile is wide: a zero-padded copy of
+        // kColumnsPerTile rows, whose extra pairs are dropped.
+        for (long t = 0; t < count; ++t) {
+          std::copy(block + t * samples.leadingDimension,
+                    block + t * samples.leadingDimension + nSensors, copy + t * kColumnsPerTile);
+        }
+        *leadingDimension = kColumnsPerTile;
+        return static_cast<const double*>(copy);
+      },
+      Cov);
+}
+
+void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& blocks,
+                               const MutableMatrixView& Cov) {
+  covariance_of_blocks(
+      nSensors, nSamples,
+      [&](int share, long first, long count, double* copy, long* leadingDimension) {
+        const int width = std::max(nSensors, kColumnsPerTile);
+        blocks(share, first, count, copy, width);
+        *leadingDimension = width;
+        return static_cast<const double*>(copy);
+      },
+      Cov);
 }

@@ -4,14 +4,23 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/error_kind.h"
+#include "common/interrupt.h"
+#include "common/parallel_for.h"
+#include "common/simd.h"
+#include "common/thread_count.h"
+#include "scan/data_covariance.h"
 #include "scan/safe_scale.h"
+#include "scan/sum_of_squares.h"
 
 namespace {
 
 // Samples moved to the working space per block when the data are copied.
 constexpr long kBlockSamples = 256;
+// Blocks per range handed to a thread (about a millisecond of work).
+constexpr long kBlocksPerRange = 16;
 
 // What is left of data whose norm falls below this share of their norm
 // before a step is rounding of that step, not signal.
@@ -23,96 +32,223 @@ std::string number_text(double value) {
   return text;
 }
 
-double largest_magnitude(const MatrixView& data) {
-  double largest = 0.0;
+// For electrodes [rowBegin, rowEnd) (rowBegin a multiple of kLanes): each
+// one's sum of scale x over the samples, in sample order (the scalar
+// sequence, one electrode per lane), and max |x| over them (NaN passed over
+// as std::max does).
+EEGSCAN_SIMD_CLONES
+double sums_and_largest(const MatrixView& data, double scale, long rowBegin, long rowEnd,
+                        double* sums) {
+  Lanes largest = LANES_BROADCAST(0.0);
+  double tailLargest = 0.0;
+  const long lanesEnd = rowBegin + (rowEnd - rowBegin) / kLanes * kLanes;
   for (long t = 0; t < data.columns; ++t) {
-    for (long i = 0; i < data.rows; ++i) largest = std::max(largest, std::fabs(data(i, t)));
+    const double* x = &data(0, t);
+    for (long i = rowBegin; i < lanesEnd; i += kLanes) {
+      const Lanes v = LANES_LOAD(x + i);
+      LANES_STORE(sums + i, LANES_LOAD(sums + i) + scale * v);
+      const Lanes magnitude = v < 0.0 ? -v : v;
+      largest = largest < magnitude ? magnitude : largest;
+    }
+    for (long i = lanesEnd; i < rowEnd; ++i) {
+      sums[i] += scale * x[i];
+      tailLargest = std::max(tailLargest, std::fabs(x[i]));
+    }
   }
-  return largest;
+  double lanes[kLanes];
+  LANES_STORE(lanes, largest);
+  for (double value : lanes) tailLargest = std::max(tailLargest, value);
+  return tailLargest;
 }
 
-std::vector<double> channel_means(const MatrixView& data, double scale) {
-  std::vector<double> means(data.rows, 0.0);
-  for (long t = 0; t < data.columns; ++t) {
-    for (long i = 0; i < data.rows; ++i) means[i] += scale * data(i, t);
-  }
-  for (double& mean : means) mean /= static_cast<double>(data.columns);
-  return means;
+// The electrodes' sums of scale x (sums, nElectrodes) and the largest
+// magnitude of the data, electrodes shared out over all cores (each sum its
+// own sequence over the samples, whatever the share).
+double electrode_sums(const MatrixView& data, double scale, std::vector<double>& sums) {
+  sums.assign(data.rows, 0.0);
+  const long perThread = (data.rows + thread_count() - 1) / thread_count();
+  const long rowsPerRange = std::max<long>(kLanes, (perThread + kLanes - 1) / kLanes * kLanes);
+  std::vector<double> largest((data.rows + rowsPerRange - 1) / rowsPerRange, 0.0);
+  parallel_for(data.rows, rowsPerRange, [&](long begin, long end) {
+    largest[begin / rowsPerRange] = sums_and_largest(data, scale, begin, end, sums.data());
+  });
+  double result = 0.0;
+  for (double value : largest) result = std::max(result, value);
+  return result;
 }
 
 // Column t of the data as the working data see them: scaled, centred.
 void prepared_column(const WorkingData& working, long t, double* column) {
   const MatrixView& data = working.electrodeData;
-  for (long i = 0; i < data.rows; ++i) {
-    column[i] = working.dataScale * data(i, t) -
-                (working.channelMeans.empty() ? 0.0 : working.channelMeans[i]);
+  const double* x = &data(0, t);
+  const double scale = working.dataScale;
+  // Two loops that the compiler vectorises; x - 0.0 is x, so the doubles
+  // are those of one loop subtracting 0 when not centred.
+  if (working.channelMeans.empty()) {
+    for (long i = 0; i < data.rows; ++i) column[i] = scale * x[i];
+  } else {
+    const double* means = working.channelMeans.data();
+    for (long i = 0; i < data.rows; ++i) column[i] = scale * x[i] - means[i];
   }
 }
 
-// Refuses data that centring or the reference reduce to rounding: the
-// squared norms of the scaled data, of the centred data and of the
-// referenced (centred) data, compared step by step.
-void require_signal_left(const WorkingData& working, const Reference& reference) {
-  const MatrixView& data = working.electrodeData;
-  const long n = data.rows;
-  std::vector<double> column(n), referenced(n);
+// Squared norms of the data at each step, summed over the samples: scaled,
+// centred, referenced.
+struct StepNorms {
   double raw = 0.0, prepared = 0.0, left = 0.0;
-  for (long t = 0; t < data.columns; ++t) {
-    prepared_column(working, t, column.data());
-    for (long i = 0; i < n; ++i) {
-      const double x = working.dataScale * data(i, t);
-      raw += x * x;
-      prepared += column[i] * column[i];
-    }
-    std::copy(column.begin(), column.end(), referenced.begin());
-    apply_reference(reference, matrix_view(referenced.data(), n, 1));
-    for (long i = 0; i < n; ++i) left += referenced[i] * referenced[i];
-  }
-  if (raw == 0.0) return;  // no energy at all: data_subspace says so
+};
+
+// Refuses data that centring or the reference reduce to rounding, comparing
+// the squared norms of the steps.
+void require_signal_left(const WorkingData& working, const Reference& reference,
+                         const StepNorms& norms) {
+  if (norms.raw == 0.0) return;  // no energy at all: data_subspace says so
   const double share2 = kLeftShare * kLeftShare;
-  if (!working.channelMeans.empty() && prepared <= share2 * raw) {
+  if (!working.channelMeans.empty() && norms.prepared <= share2 * norms.raw) {
     throw EegscanError(ErrorKind::badInput,
                        "the data are constant over time: nothing is left once each electrode's "
                        "mean is removed ('Demean', false scans them as they are)");
   }
-  if (reference.kind != ReferenceKind::none && left <= share2 * prepared) {
+  if (reference.kind != ReferenceKind::none && norms.left <= share2 * norms.prepared) {
     throw EegscanError(ErrorKind::badInput,
                        "no signal is left after the reference: every electrode carries the same "
                        "values (what differs between them is below 1e-12 of the data)");
   }
 }
 
+// Moves samples [first, first + count) to the working space (into
+// working.storage) and returns their step norms. `block` holds nElectrodes
+// x count values. The structured forms keep the norm of the referenced data
+// (an orthonormal basis of the referenced subspace, or the differences to
+// the reference electrode, whose own row is zero), so their working values
+// give the referenced norm; the dense form's are whitened, so the reference
+// is applied to a copy.
+StepNorms working_block(const WorkingSpace& space, const Reference& reference,
+                        const WorkingData& working, long first, long count,
+                        std::vector<double>& block, double* out, bool wantNorms = true) {
+  const MatrixView& data = working.electrodeData;
+  const long n = data.rows;
+  StepNorms norms;
+  for (long k = 0; k < count; ++k) {
+    prepared_column(working, first + k, &block[k * n]);
+    if (wantNorms) norms.raw += sum_of_squares(&data(0, first + k), n, working.dataScale);
+  }
+  to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
+                   matrix_view(out, space.dimension, count));
+  if (!wantNorms) return norms;
+  norms.prepared = sum_of_squares(block.data(), n * count, 1.0);
+  if (space.form != WorkingSpace::Form::dense) {
+    norms.left = sum_of_squares(out, space.dimension * count, 1.0);
+  } else if (reference.kind != ReferenceKind::none) {
+    apply_reference(reference, matrix_view(block.data(), n, count));
+    norms.left = sum_of_squares(block.data(), n * count, 1.0);
+  }
+  return norms;
+}
+
+// Memory for the working data, not cleared: every value is written.
+std::unique_ptr<double[]> working_storage(std::size_t count) {
+  return std::unique_ptr<double[]>(new double[count]);
+}
+
 }  // namespace
 
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre) {
+                         const MatrixView& data, bool centre, bool keepSamples) {
   WorkingData working;
   working.electrodeData = data;
-  working.dataScale = safe_scale(largest_magnitude(data));
-  if (centre) working.channelMeans = channel_means(data, working.dataScale);
-  require_signal_left(working, reference);
+  // One pass gives the largest magnitude and, for data in the safe range
+  // (scale 1), the sums of the means; other data are summed again scaled.
+  std::vector<double> sums;
+  working.dataScale = safe_scale(electrode_sums(data, 1.0, sums));
+  if (centre) {
+    if (working.dataScale != 1.0) electrode_sums(data, working.dataScale, sums);
+    for (double& sum : sums) sum /= static_cast<double>(data.columns);
+    working.channelMeans = std::move(sums);
+  }
   if (space.is_identity() && data.leadingDimension == data.rows && working.dataScale == 1.0 &&
       !centre) {
+    // Neither centring nor a reference: nothing to check.
     working.samples = data;
+    working.asGiven = true;
     return working;
   }
   const long n = data.rows, nSamples = data.columns;
-  working.storage.resize(static_cast<std::size_t>(space.dimension) * nSamples);
-  std::vector<double> block(static_cast<std::size_t>(n) * std::min(kBlockSamples, nSamples));
-  for (long first = 0; first < nSamples; first += kBlockSamples) {
-    const long count = std::min(kBlockSamples, nSamples - first);
-    for (long k = 0; k < count; ++k) prepared_column(working, first + k, &block[k * n]);
-    to_working_space(space, matrix_view(static_cast<const double*>(block.data()), n, count),
-                     matrix_view(working.storage.data() + first * space.dimension,
-                                 space.dimension, count));
+  if (!keepSamples && space.form != WorkingSpace::Form::dense && space.dimension >= 16) {
+    // Made again block by block for the covariance (data_subspace).
+    working.space = &space;
+    working.reference = &reference;
+    working.samples = MatrixView{nullptr, space.dimension, nSamples, space.dimension};
+    return working;
   }
-  working.samples = matrix_view(static_cast<const double*>(working.storage.data()),
+  working.storage = working_storage(static_cast<std::size_t>(space.dimension) * nSamples);
+  const long nBlocks = (nSamples + kBlockSamples - 1) / kBlockSamples;
+  std::vector<StepNorms> norms(nBlocks);
+  const std::size_t blockValues = static_cast<std::size_t>(n) * std::min(kBlockSamples, nSamples);
+  auto run_block = [&](long b, std::vector<double>& block) {
+    const long first = b * kBlockSamples;
+    norms[b] = working_block(space, reference, working, first,
+                             std::min(kBlockSamples, nSamples - first), block,
+                             working.storage.get() + first * space.dimension);
+  };
+  if (space.form == WorkingSpace::Form::dense) {
+    // The BLAS runs on the calling thread (and its own).
+    std::vector<double> block(blockValues);
+    for (long b = 0; b < nBlocks; ++b) {
+      if (b % kBlocksPerRange == 0) interruption_point();
+      run_block(b, block);
+    }
+  } else {
+    parallel_for(nBlocks, kBlocksPerRange, [&](long begin, long end) {
+      std::vector<double> block(blockValues);
+      for (long b = begin; b < end; ++b) run_block(b, block);
+    });
+  }
+  StepNorms total;
+  for (const StepNorms& block : norms) {
+    total.raw += block.raw;
+    total.prepared += block.prepared;
+    total.left += block.left;
+  }
+  require_signal_left(working, reference, total);
+  working.samples = matrix_view(static_cast<const double*>(working.storage.get()),
                                 space.dimension, nSamples);
   return working;
 }
 
+// The covariance of the working data made a block at a time on every
+// thread, never held whole; the checks of working_data on the norms that
+// the first thread's blocks give.
+std::vector<double> streamed_covariance(const WorkingData& data) {
+  const WorkingSpace& space = *data.space;
+  const long n = data.electrodeData.rows, dimension = space.dimension;
+  std::vector<std::vector<double>> blocks(thread_count());
+  StepNorms total;
+  std::vector<double> covariance(static_cast<std::size_t>(dimension) * dimension);
+  data_covariance_of_blocks(
+      static_cast<int>(dimension), data.samples.columns,
+      [&](int share, long first, long count, double* out, long leadingDimension) {
+        if (leadingDimension != dimension) throw EegscanError(ErrorKind::numeric, "unexpected block layout");
+        std::vector<double>& block = blocks[share];
+        block.resize(static_cast<std::size_t>(n) * count);
+        // The first thread's blocks give the norms; the others skip them.
+        const StepNorms norms =
+            working_block(space, *data.reference, data, first, count, block, out, share == 0);
+        if (share == 0) {
+          total.raw += norms.raw;
+          total.prepared += norms.prepared;
+          total.left += norms.left;
+        }
+      },
+      matrix_view(covariance.data(), dimension, dimension));
+  require_signal_left(data, *data.reference, total);
+  return covariance;
+}
+
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension) {
   const int dimension = static_cast<int>(data.samples.rows);
+  std::vector<double> covariance;
+  if (data.space != nullptr) covariance = streamed_covariance(data);
   if (signalDimension >= dimension) {
     throw EegscanError(ErrorKind::badOption,
                        "SignalDimension " + std::to_string(signalDimension) +
@@ -120,8 +256,9 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
                            std::to_string(dimension) + " dimensions");
   }
   // Data without energy: EegscanError(badInput) from signal_subspace.
-  SignalSubspace subspace =
-      signal_subspace(data.samples, epsilon);
+  SignalSubspace subspace = data.space != nullptr
+                                ? covariance_subspace(covariance, dimension, epsilon)
+                                : signal_subspace(data.samples, epsilon);
   if (signalDimension > 0) {
     subspace.signalDim = signalDimension;
     subspace.nNoise = dimension - signalDimension;
@@ -138,10 +275,31 @@ SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signal
   return subspace;
 }
 
-std::vector<double> referenced_electrode_data(const WorkingData& data, const Reference& reference) {
-  const long n = data.electrodeData.rows, nSamples = data.electrodeData.columns;
-  std::vector<double> out(static_cast<std::size_t>(n) * nSamples);
-  for (long t = 0; t < nSamples; ++t) prepared_column(data, t, &out[t * n]);
-  apply_reference(reference, matrix_view(out.data(), n, nSamples));
-  return out;
+void working_samples(const WorkingData& data, long first, long count, double* out) {
+  if (data.space == nullptr) {
+    const MatrixView& samples = data.samples;
+    for (long t = 0; t < count; ++t) {
+      std::copy(&samples(0, first + t), &samples(0, first + t) + samples.rows, out + t * samples.rows);
+    }
+    return;
+  }
+  // Blocks of the working data on all cores (structured forms only: no BLAS).
+  const long n = data.electrodeData.rows, dimension = data.space->dimension;
+  const long nBlocks = (count + kBlockSamples - 1) / kBlockSamples;
+  parallel_for(nBlocks, 1, [&](long begin, long end) {
+    std::vector<double> block(static_cast<std::size_t>(n) * kBlockSamples);
+    for (long b = begin; b < end; ++b) {
+      const long offset = b * kBlockSamples;
+      working_block(*data.space, *data.reference, data, first + offset,
+                    std::min(kBlockSamples, count - offset), block, out + offset * dimension,
+                    false);
+    }
+  });
+}
+
+void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
+                                long count, double* out) {
+  const long n = data.electrodeData.rows;
+  for (long t = 0; t < count; ++t) prepared_column(data, first + t, &out[t * n]);
+  apply_reference(reference, matrix_view(out, n, count));
 }

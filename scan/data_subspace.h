@@ -12,7 +12,15 @@
 // With an identity space, data in the safe range and no centring the host's
 // array is used in place (no copy), so the subspace is computed from exactly
 // the caller's doubles. Otherwise the working data are built a block of
-// samples at a time, with one block of scratch besides them.
+// samples at a time, the blocks shared out over all cores (one block of
+// scratch per thread; under a dense transform, whose matrix products run on
+// the BLAS's threads, on the calling thread). Ctrl-C between blocks.
+// With keepSamples false (a caller that needs the data only for their
+// subspace), a reference or centring without whitening, and at least 16
+// working dimensions, the working data are not made here: data_subspace makes
+// them a block at a time for the covariance, never holding them whole (the
+// same doubles), and checks them there; space and reference must outlive
+// the result.
 // Throws EegscanError(badInput) when centring leaves nothing (every channel
 // constant over time) or the reference leaves nothing (every channel the
 // same): what is left is then below 1e-12 of the data, rounding rather than
@@ -26,6 +34,7 @@
 // epsilon, that leaves no noise vector.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/matrix_view.h"
@@ -35,18 +44,29 @@
 
 struct WorkingData {
   MatrixView samples;            // dimension x nSamples, contiguous
-  std::vector<double> storage;   // when transformed, scaled or centred
+  std::unique_ptr<double[]> storage;  // when transformed, scaled or centred
   MatrixView electrodeData;      // the caller's data, nElectrodes x nSamples
   double dataScale = 1.0;        // samples hold the data times this
   std::vector<double> channelMeans;  // per electrode, times dataScale; empty: not centred
+  bool asGiven = false;          // samples is the caller's array, untouched
+  // Set when the samples are not kept (samples.data is then nullptr): the
+  // transform data_subspace makes them with, block by block.
+  const WorkingSpace* space = nullptr;
+  const Reference* reference = nullptr;
 };
 
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre);
+                         const MatrixView& data, bool centre, bool keepSamples = true);
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 
-// The electrode data as the working data saw them, referenced: column t is
-// dataScale (data(:, t) - mean) with the reference applied; for fits and
-// explained variances in electrode space. nElectrodes x nSamples.
-std::vector<double> referenced_electrode_data(const WorkingData& data, const Reference& reference);
+// Samples [first, first + count) of the working data (dimension x count to
+// out): copied when kept, made again (the same doubles) when not.
+void working_samples(const WorkingData& data, long first, long count, double* out);
+
+// The electrode data as the working data saw them, referenced, samples
+// [first, first + count): column t is dataScale (data(:, first + t) - mean)
+// with the reference applied; for fits and explained variances in electrode
+// space. Writes nElectrodes x count values to out.
+void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
+                                long count, double* out);

@@ -2,18 +2,24 @@
 
 #include "common/simd.h"
 
-NoiseVectors noise_vectors(const MatrixView& E, int signalDim) {
+NoiseVectors columns_in_lanes(const MatrixView& E, const std::vector<int>& columns) {
   const int nSensors = static_cast<int>(E.rows);
-  NoiseVectors noise;
-  noise.nSensors = nSensors;
-  noise.nNoise = nSensors - signalDim;
-  noise.padded = (noise.nNoise + kLanes - 1) / kLanes * kLanes;
-  noise.values.assign(static_cast<std::size_t>(nSensors) * noise.padded, 0.0);
-  for (int j = 0; j < noise.nNoise; ++j) {
+  NoiseVectors lanes;
+  lanes.nSensors = nSensors;
+  lanes.nNoise = static_cast<int>(columns.size());
+  lanes.padded = (lanes.nNoise + kLanes - 1) / kLanes * kLanes;
+  lanes.values.assign(static_cast<std::size_t>(nSensors) * lanes.padded, 0.0);
+  for (int j = 0; j < lanes.nNoise; ++j) {
     const std::size_t block = j / kLanes;
     for (int i = 0; i < nSensors; ++i) {
-      noise.values[(block * nSensors + i) * kLanes + j % kLanes] = E(i, signalDim + j);
+      lanes.values[(block * nSensors + i) * kLanes + j % kLanes] = E(i, columns[j]);
     }
   }
-  return noise;
+  return lanes;
+}
+
+NoiseVectors noise_vectors(const MatrixView& E, int signalDim) {
+  std::vector<int> columns;
+  for (int j = signalDim; j < E.rows; ++j) columns.push_back(j);
+  return columns_in_lanes(E, columns);
 }

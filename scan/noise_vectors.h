@@ -11,6 +11,9 @@
 // Outputs:
 //   the layout; E(i, signalDim + j) is
 //   values[((j / kLanes) * nSensors + i) * kLanes + j % kLanes]
+//
+// columns_in_lanes: the same layout for any columns of E, in the order
+// given (nNoise is then their count).
 #pragma once
 
 #include <vector>
@@ -25,3 +28,5 @@ struct NoiseVectors {
 };
 
 NoiseVectors noise_vectors(const MatrixView& E, int signalDim);
+
+NoiseVectors columns_in_lanes(const MatrixView& E, const std::vector<int>& columns);

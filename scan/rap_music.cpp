@@ -5,16 +5,19 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "common/interrupt.h"
 #include "numeric/symmetric_eigen_of_view.h"
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
 #include "scan/music_map.h"
 #include "scan/refine_dipole.h"
 #include "scan/remembering_lead_field_source.h"
+#include "scan/sum_of_squares.h"
 
 namespace {
 
@@ -165,6 +168,93 @@ bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vect
   return true;
 }
 
+// Samples per block of the passes over the data after the scan.
+constexpr long kFitBlockSamples = 4096;
+
+// The least-squares moments (nDipoles x nSamples) of the working data Y
+// (dimension x nSamples) on the working lead fields A (dimension x
+// nDipoles): A = Q R, moments = R^-1 Q' Y, Q' Y one matrix product per block
+// of samples (in the working data's scale). Also the power of Y and of its
+// projection Q Q' Y, whose difference is the fit's residual power. Throws
+// EegscanError(numeric) when R has a zero on its diagonal (dgels' test).
+struct FittedMoments {
+  std::vector<double> moments;
+  double power = 0.0, fittedPower = 0.0;
+};
+
+FittedMoments fitted_moments(std::vector<double> A, int nDipoles, const WorkingData& data) {
+  const MatrixView& Y = data.samples;
+  const int m = static_cast<int>(Y.rows), n = nDipoles;
+  const long nSamples = Y.columns;
+  std::vector<double> tau(n);
+  int info = 0, lwork = -1;
+  double optimal = 0.0;
+  dgeqrf_(&m, &n, A.data(), &m, tau.data(), &optimal, &lwork, &info);
+  lwork = std::max(1, static_cast<int>(optimal));
+  std::vector<double> work(lwork);
+  dgeqrf_(&m, &n, A.data(), &m, tau.data(), work.data(), &lwork, &info);
+  std::vector<double> R(static_cast<std::size_t>(n) * n, 0.0);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i <= j; ++i) R[i + j * n] = A[i + j * static_cast<std::size_t>(m)];
+    if (R[j + j * n] == 0.0 || info != 0) {
+      throw EegscanError(ErrorKind::numeric, "the lead fields of the dipoles found are linearly dependent");
+    }
+  }
+  lwork = -1;
+  dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), &optimal, &lwork, &info);
+  lwork = std::max(1, static_cast<int>(optimal));
+  work.resize(lwork);
+  dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), work.data(), &lwork, &info);
+  if (info != 0) throw EegscanError(ErrorKind::numeric, "the lead fields' QR factorisation failed");
+
+  FittedMoments fit;
+  fit.moments.resize(static_cast<std::size_t>(n) * nSamples);
+  const double one = 1.0, zero = 0.0;
+  // Working data not kept are made again a block at a time.
+  std::vector<double> made(Y.data == nullptr ? static_cast<std::size_t>(m) * std::min(kFitBlockSamples, nSamples) : 0);
+  for (long first = 0; first < nSamples; first += kFitBlockSamples) {
+    interruption_point();
+    const int count = static_cast<int>(std::min(kFitBlockSamples, nSamples - first));
+    double* block = &fit.moments[first * n];
+    const double* samples = Y.data + first * Y.leadingDimension;
+    int ldy = static_cast<int>(Y.leadingDimension);
+    if (Y.data == nullptr) {
+      working_samples(data, first, count, made.data());
+      samples = made.data();
+      ldy = m;
+    }
+    dgemm_("T", "N", &n, &count, &m, &one, A.data(), &m, samples, &ldy, &zero, block, &n, 1, 1);
+    for (int t = 0; t < count; ++t) fit.power += sum_of_squares(samples + t * ldy, m);
+    fit.fittedPower += sum_of_squares(block, static_cast<long>(n) * count);
+    dtrsm_("L", "U", "N", "N", &n, &count, &one, R.data(), &n, block, &n, 1, 1, 1, 1);
+  }
+  return fit;
+}
+
+// 1 - |Y - L M|^2 / |Y|^2 (Frobenius) for the referenced electrode data Y as
+// the working data saw them (scaled, centred), L the referenced lead fields
+// (nElectrodes x nDipoles) and M the moments in the working data's scale;
+// a block of samples at a time, the fit one matrix product per block.
+double explained_variance(const WorkingData& data, const Reference& reference,
+                          const std::vector<double>& leadFields, int nDipoles,
+                          const std::vector<double>& moments) {
+  const long nElectrodes = data.electrodeData.rows, nSamples = data.electrodeData.columns;
+  std::vector<double> block(static_cast<std::size_t>(nElectrodes) * std::min(kFitBlockSamples, nSamples));
+  double total = 0.0, residual = 0.0;
+  for (long first = 0; first < nSamples; first += kFitBlockSamples) {
+    interruption_point();
+    const long count = std::min(kFitBlockSamples, nSamples - first);
+    const std::size_t size = static_cast<std::size_t>(nElectrodes) * count;
+    referenced_electrode_block(data, reference, first, count, block.data());
+    total += sum_of_squares(block.data(), static_cast<long>(size));
+    multiply_matrices(static_cast<int>(nElectrodes), static_cast<int>(count), nDipoles, -1.0,
+                      leadFields.data(), nElectrodes, &moments[first * nDipoles], nDipoles, 1.0,
+                      block.data(), nElectrodes);
+    residual += sum_of_squares(block.data(), static_cast<long>(size));
+  }
+  return total > 0.0 ? 1.0 - residual / total : 0.0;
+}
+
 }  // namespace
 
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
@@ -179,7 +269,6 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   const long dimension = space.dimension;
   const long nElectrodes = space.nElectrodes;
   const long nPoints = source.point_count();
-  const long nSamples = data.samples.columns;
   const int nSignal = subspace.signalDim;
 
   std::vector<double> Us(static_cast<std::size_t>(dimension) * nSignal);
@@ -281,44 +370,22 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
 
   // Moments: all dipoles jointly, least squares in the working space.
   const int nDipoles = static_cast<int>(result.dipoles.size());
-  std::vector<double> A = workingLeadFields;
-  std::vector<double> Y(data.samples.data, data.samples.data + dimension * nSamples);
-  {
-    const int m = static_cast<int>(dimension), n = nDipoles, columns = static_cast<int>(nSamples);
-    int info = 0, lwork = -1;
-    double optimal = 0.0;
-    dgels_("N", &m, &n, &columns, A.data(), &m, Y.data(), &m, &optimal, &lwork, &info, 1);
-    lwork = static_cast<int>(optimal);
-    std::vector<double> work(std::max(1, lwork));
-    dgels_("N", &m, &n, &columns, A.data(), &m, Y.data(), &m, work.data(), &lwork, &info, 1);
-    if (info != 0) {
-      throw EegscanError(ErrorKind::numeric,
-                         "the lead fields of the dipoles found are linearly dependent");
-    }
+  FittedMoments fit = fitted_moments(workingLeadFields, nDipoles, data);
+  result.moments = std::move(fit.moments);
+  if (space.form == WorkingSpace::Form::dense) {
+    // Whitened coordinates weigh the electrodes unequally: the explained
+    // variance is taken in electrode space.
+    result.explainedVariance =
+        explained_variance(data, reference, result.leadFields, nDipoles, result.moments);
+  } else {
+    // The other working spaces keep the referenced data's norms (an
+    // orthonormal basis of the referenced subspace; or the differences to the
+    // reference electrode, whose own row is zero), and the fit there is the
+    // referenced data's least squares: the residual is the power the
+    // projection leaves.
+    result.explainedVariance =
+        fit.power > 0.0 ? 1.0 - (fit.power - fit.fittedPower) / fit.power : 0.0;
   }
-  // The fit is to the working data as scaled; the moments returned are in
-  // the data's own unit.
-  result.moments.assign(static_cast<std::size_t>(nDipoles) * nSamples, 0.0);
-  for (long t = 0; t < nSamples; ++t) {
-    for (int j = 0; j < nDipoles; ++j) result.moments[j + t * nDipoles] = Y[j + t * dimension];
-  }
-
-  // Explained variance of the referenced data as the scan saw them (scaled
-  // and centred like the working data, so the fit above applies).
-  const std::vector<double> referencedData = referenced_electrode_data(data, reference);
-  double total = 0.0, residual = 0.0;
-  for (long t = 0; t < nSamples; ++t) {
-    for (long i = 0; i < nElectrodes; ++i) {
-      double fit = 0.0;
-      for (int j = 0; j < nDipoles; ++j) {
-        fit += result.leadFields[i + j * nElectrodes] * result.moments[j + t * nDipoles];
-      }
-      const double y = referencedData[i + t * nElectrodes];
-      total += y * y;
-      residual += (y - fit) * (y - fit);
-    }
-  }
-  result.explainedVariance = total > 0.0 ? 1.0 - residual / total : 0.0;
   if (data.dataScale != 1.0) {
     for (double& moment : result.moments) moment /= data.dataScale;
   }

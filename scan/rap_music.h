@@ -24,7 +24,8 @@
 // Inputs:
 //   source        the lead fields (working space, the data's)
 //   space         the working space; reference: the data's reference
-//   data          the working data (working_data: scaled, maybe centred)
+//   data          the working data (working_data: scaled, maybe centred;
+//                 kept, or made again block by block for the fit)
 //   nSources      dipoles to find (1 .. signalDimension)
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP

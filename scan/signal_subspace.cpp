@@ -5,11 +5,15 @@
 
 SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON) {
   const int nSensors = static_cast<int>(samples.rows);
-  SignalSubspace subspace(nSensors);
-  const std::vector<double>& lambda = subspace.lambda;
-
   std::vector<double> covariance(static_cast<std::size_t>(nSensors) * nSensors);
   data_covariance(samples, matrix_view(covariance.data(), nSensors, nSensors));
+  return covariance_subspace(covariance, nSensors, EPSILON);
+}
+
+SignalSubspace covariance_subspace(const std::vector<double>& covariance, int nSensors,
+                                   double EPSILON) {
+  SignalSubspace subspace(nSensors);
+  const std::vector<double>& lambda = subspace.lambda;
   SymmetricEigenOfView eigen(nSensors);
   subspace.jacobiConverged =
       eigen.compute(matrix_view(static_cast<const double*>(covariance.data()), nSensors, nSensors),

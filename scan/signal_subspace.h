@@ -42,3 +42,8 @@ struct SignalSubspace {
 };
 
 SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON);
+
+// The same from the covariance (nSensors x nSensors, column-major) once
+// formed (data_covariance or data_covariance_of_blocks).
+SignalSubspace covariance_subspace(const std::vector<double>& covariance, int nSensors,
+                                   double EPSILON);

@@ -11,23 +11,46 @@
 
 namespace {
 
-// Column j of the average-reference form: rows 2..n of H x, with H the
+// Columns of the average-reference form: rows 2..n of H x, with H the
 // Householder reflection that swaps e1 and the unit constant vector u, so the
 // rows of H after the first are an orthonormal basis orthogonal to u.
-void average_reference_column(const double* x, long n, double* out) {
+// kTogether columns at a time, each column's sum its own sequence in row
+// order (the adds of the columns overlap; the doubles are those of one
+// column at a time).
+constexpr int kTogether = 4;
+
+template <int count>
+void average_reference_columns(const double* const* x, long n, double* const* out) {
   const double s = 1.0 / std::sqrt(static_cast<double>(n));
-  // v = e1 - u: v1 = 1 - s, vi = -s; v'v = 2 - 2s.
-  double sum = 0.0;
-  for (long i = 0; i < n; ++i) sum += x[i];
-  const double vx = x[0] - s * sum;
-  const double scale = 2.0 * vx / (2.0 - 2.0 * s);
-  for (long i = 1; i < n; ++i) out[i - 1] = x[i] + scale * s;
+  double sum[count];
+  for (int c = 0; c < count; ++c) sum[c] = 0.0;
+  for (long i = 0; i < n; ++i) {
+    for (int c = 0; c < count; ++c) sum[c] += x[c][i];
+  }
+  for (int c = 0; c < count; ++c) {
+    // v = e1 - u: v1 = 1 - s, vi = -s; v'v = 2 - 2s.
+    const double vx = x[c][0] - s * sum[c];
+    const double scale = 2.0 * vx / (2.0 - 2.0 * s);
+    for (long i = 1; i < n; ++i) out[c][i - 1] = x[c][i] + scale * s;
+  }
 }
 
 void structured_transform(const WorkingSpace& space, const MatrixView& in,
                           const MutableMatrixView& out) {
   const long n = space.nElectrodes;
-  for (long j = 0; j < in.columns; ++j) {
+  long j = 0;
+  if (space.form == WorkingSpace::Form::averageReference) {
+    for (; j + kTogether <= in.columns; j += kTogether) {
+      const double* x[kTogether];
+      double* y[kTogether];
+      for (int c = 0; c < kTogether; ++c) {
+        x[c] = &in(0, j + c);
+        y[c] = &out(0, j + c);
+      }
+      average_reference_columns<kTogether>(x, n, y);
+    }
+  }
+  for (; j < in.columns; ++j) {
     const double* x = &in(0, j);
     double* y = &out(0, j);
     switch (space.form) {
@@ -35,7 +58,7 @@ void structured_transform(const WorkingSpace& space, const MatrixView& in,
         std::copy(x, x + n, y);
         break;
       case WorkingSpace::Form::averageReference:
-        average_reference_column(x, n, y);
+        average_reference_columns<1>(&x, n, &y);
         break;
       default: {
         const double r = x[space.electrode];

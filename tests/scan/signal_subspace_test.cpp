@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "common/error_kind.h"
+#include "scan/data_covariance.h"
 #include "scan/signal_subspace.h"
 
 namespace {
@@ -50,6 +53,44 @@ TEST(SignalSubspace, SignalDimensionFromSquaredEigenvalueShares) {
     EXPECT_EQ(subspace.lambda[0], 3.0);
     EXPECT_EQ(subspace.signalDim, k.signalDim);
     EXPECT_EQ(subspace.nNoise, 3 - k.signalDim);
+  }
+}
+
+TEST(DataCovariance, EverySumIsThePairByPairSumToTheBit) {
+  // Sensor counts below, at and past a tile's 8 rows and 16 columns (the
+  // padded path, moved tiles, 127 = 128 less the average reference), sample
+  // counts within one block and across blocks of 128 (with a short last
+  // one), a leading dimension wider than the sensors, and values of very
+  // different sizes with signed zeros, so that any change of the order of
+  // the additions shows.
+  struct Case {
+    int nSensors;
+    long nSamples;
+    long leadingDimension;
+  };
+  const Case cases[] = {{1, 5, 1},     {3, 300, 3},    {8, 129, 8},    {15, 256, 17},
+                        {16, 1, 16},   {17, 1000, 17}, {24, 127, 24},  {40, 385, 41},
+                        {127, 700, 127}, {130, 257, 130}};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.nSensors);
+    std::vector<double> samples(k.leadingDimension * k.nSamples);
+    for (double& x : samples) x = std::ldexp(uniform(random), exponent(random));
+    for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = (i % 2 != 0) ? -0.0 : 0.0;
+    const MatrixView view{samples.data(), k.nSensors, k.nSamples, k.leadingDimension};
+    std::vector<double> Cov(k.nSensors * k.nSensors, 99.0);
+    data_covariance(view, matrix_view(Cov.data(), k.nSensors, k.nSensors));
+    for (int i = 0; i < k.nSensors; ++i) {
+      for (int j = 0; j < k.nSensors; ++j) {
+        double sum = 0.0;
+        for (long t = 0; t < k.nSamples; ++t) sum = sum + view(std::min(i, j), t) * view(std::max(i, j), t);
+        const double expected = sum / static_cast<double>(k.nSamples);
+        ASSERT_EQ(std::memcmp(&expected, &Cov[i + j * k.nSensors], sizeof expected), 0)
+            << i << " " << j << ": " << expected << " " << Cov[i + j * k.nSensors];
+      }
+    }
   }
 }
 

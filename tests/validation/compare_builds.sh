@@ -22,12 +22,17 @@ for side in old new; do
     exit 1
   fi
 done
-octave-cli --no-gui --norc --eval "crash_dumps_octave_core(false);
+octave-cli --no-gui --norc --eval "crash_dumps_octave_core(false); addpath('$root/tests/validation');
   a = load('$work/old.bin'); b = load('$work/new.bin');
   names = fieldnames(a.outputs); texts = {'DIFFERENT', 'same bits'}; same = true;
   for k = 1:numel(names)
     equal = isequaln(a.outputs.(names{k}), b.outputs.(names{k}));
     same = same && equal;
-    printf('%-22s %s\\n', names{k}, texts{equal + 1});
+    printf('%-22s %s', names{k}, texts{equal + 1});
+    if ~equal
+      printf(' (largest difference %.2g of the largest magnitude)', ...
+             largest_difference(a.outputs.(names{k}), b.outputs.(names{k})));
+    end
+    printf('\\n');
   end
   printf('all: %s\\n', texts{same + 1});" 2>&1 | grep -v 'ignoring const'
