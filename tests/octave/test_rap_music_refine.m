@@ -65,7 +65,7 @@ assert(isequal(reshape([fromMatrix.position], 3, [])', c.grid([fromMatrix.gridIn
        'matrix source positions');
 
 % Calibration: over noise draws, the 95 % ellipsoid holds the true position
-% in most of them (200 draws in docs/refinement.md: 93-96 %); 20 draws here,
+% in most of them (200 draws in docs/refinement.md: 92-94.5 %); 20 draws here,
 % at least 15 covered per dipole (binomial tail below 1e-3 at 95 %).
 covered = zeros(1, 2);
 nDraws = 20;
