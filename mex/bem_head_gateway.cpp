@@ -81,14 +81,16 @@ ElectrodeValue read_options(int nrhs, const mxArray* prhs[]) {
   return value;
 }
 
+// The arrays are not zeroed before the copy fills them: B3 alone is 0.2 GB
+// at 3 x 5,120 triangles.
 mxArray* column_of(const std::vector<double>& values) {
-  mxArray* array = mxCreateDoubleMatrix(values.size(), 1, mxREAL);
+  mxArray* array = mxCreateUninitNumericMatrix(values.size(), 1, mxDOUBLE_CLASS, mxREAL);
   std::copy(values.begin(), values.end(), mxGetPr(array));
   return array;
 }
 
 mxArray* matrix_of(const std::vector<double>& values, std::size_t rows, std::size_t columns) {
-  mxArray* array = mxCreateDoubleMatrix(rows, columns, mxREAL);
+  mxArray* array = mxCreateUninitNumericMatrix(rows, columns, mxDOUBLE_CLASS, mxREAL);
   std::copy(values.begin(), values.end(), mxGetPr(array));
   return array;
 }
