@@ -12,7 +12,7 @@
 #include "bem/bem_system_matrices.h"
 #include "bem/check_head_surfaces.h"
 #include "bem/invert_matrix.h"
-#include "bem/lu_factorise.h"
+#include "bem/lu_factorise_wide.h"
 #include "bem/place_electrodes.h"
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
@@ -35,11 +35,11 @@ std::string short_number(double value) {
 
 double bem_head_peak_bytes(long N, long K, long nE) {
   const double n = static_cast<double>(N), k = static_cast<double>(K), e = static_cast<double>(nE);
-  // While the system is solved: A, B3 and the right-hand sides. While the
+  // While the system is solved: A and the right-hand sides. While the
   // result is handed over: B3 and the rows, each held by the head, the
   // binding's array and the host's copy of it, the right-hand sides still
   // alive beside them.
-  const double solving = n * n + k * k + n * e;
+  const double solving = n * n + n * e;
   const double handing = 3.0 * k * k + 4.0 * n * e + 12.0 * n;
   return 8.0 * std::max(solving, handing) + bem_matrices_work_bytes(N);
 }
@@ -99,37 +99,45 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   }
 
   std::vector<Point3> centroids(static_cast<std::size_t>(N));
-  // Every element of A is written by bem_system_matrices: not zeroed first,
-  // which would take a pass over 1.9 GB at N = 15,360 without a check for
-  // Ctrl-C.
-  std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
+  std::vector<double> X;
+  {
+    // Every element of A is written by bem_system_matrices: not zeroed
+    // first, which would take a pass over 1.9 GB at N = 15,360 without a
+    // check for Ctrl-C. B3 is made only once A is gone, so that the two are
+    // never held together (B3 is 0.2 GB at N = 15,360).
+    std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
+    bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(),
+                        matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count());
+    interruption_point();
+
+    std::vector<int> pivots(static_cast<std::size_t>(N));
+    if (!(lu_factorise_wide_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
+          kMinReciprocalCondition)) {
+      singular_head_matrix("the system matrix");
+    }
+    interruption_point();
+
+    // W: the electrodes' weights over all N centroids (nonzero on surface 1
+    // only), overwritten by X = A'^-1 W.
+    X.assign(static_cast<std::size_t>(N * nE), 0.0);
+    electrode_weights(surfaces[0], centroids.data(), head.electrodeTriangle.data(),
+                      matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3),
+                      value, {X.data(), T1, nE, N});
+    if (nE > 0) {
+      const int n = static_cast<int>(N);
+      const int nrhs = static_cast<int>(nE);
+      int info = 0;
+      dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
+    }
+  }
+  interruption_point();
+
+  // B3: the innermost surface's solid angles again (K^2 of them, a ninth of
+  // A's for three equal surfaces), bem_matrices' B3 bit for bit.
   head.B3.resize(static_cast<std::size_t>(K * K));
-  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(),
-                      matrix_view(A.get(), N, N), matrix_view(head.B3.data(), K, K),
-                      thread_count());
+  bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(head.B3.data(), K, K), thread_count());
   interruption_point();
-
   invert_head_matrix(head.B3.data(), static_cast<int>(K), "the matrix B3");
-  std::vector<int> pivots(static_cast<std::size_t>(N));
-  if (!(lu_factorise_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
-        kMinReciprocalCondition)) {
-    singular_head_matrix("the system matrix");
-  }
-  interruption_point();
-
-  // W: the electrodes' weights over all N centroids (nonzero on surface 1
-  // only), overwritten by X = A'^-1 W.
-  std::vector<double> X(static_cast<std::size_t>(N * nE), 0.0);
-  electrode_weights(surfaces[0], centroids.data(), head.electrodeTriangle.data(),
-                    matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3), value,
-                    {X.data(), T1, nE, N});
-  if (nE > 0) {
-    const int n = static_cast<int>(N);
-    const int nrhs = static_cast<int>(nE);
-    int info = 0;
-    dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
-  }
-  A.reset();
 
   head.electrodeRows.resize(static_cast<std::size_t>(nE * N));
   for (long j = 0; j < N; ++j) {

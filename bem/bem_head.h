@@ -4,12 +4,14 @@
 // kept (bem_head_lead_field): the electrodes' rows of the transfer matrix
 // B = A^-1, B3, the centroids and the triangle counts.
 //
-// The rows come from one LU factorisation of A = I - C + e e'/N (LAPACK
-// in column panels, lu_factorise) and one solve with A' for all electrodes
-// at once (dgetrs): an
+// The rows come from one LU factorisation of A = I - C + e e'/N (LAPACK's
+// dgetrf on wide column panels, lu_factorise_wide, at the speed of one
+// dgetrf call) and one solve with A' for all electrodes at once (dgetrs): an
 // electrode's row is w' A^-1 for its weights w over the outer triangles
 // (electrode_weights), so the rows are X' with A' X = W. The N x N inverse
-// is never formed; A is the only N x N array and is freed on return.
+// is never formed; A is the only N x N array, and is freed before B3 is
+// made (from the innermost surface's solid angles again, bem_inner_system_
+// matrix), so that the peak is A and the right-hand sides.
 //
 // Inputs:
 //   conductivityProfile  4 conductivities, exterior first
@@ -32,7 +34,7 @@
 // Threads: the solid angles on thread_count() threads, the factorisation
 // and solve on the BLAS library's. The calling thread calls
 // interruption_point() between the stages and between the factorisation's
-// column panels (about once a second at N = 15,360 on two cores).
+// steps (a few tenths of a second apart at N = 15,360 on two idle cores).
 // Errors (EegscanError): the mesh kinds of check_head_surfaces
 // (degenerateTriangle, notClosed, badOrientation, inwardSurface,
 // degenerateSurface, notNested), badInput for an electrode that is not
@@ -66,7 +68,7 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
 
 // Bytes bem_head and a binding hold at their peak for N triangles in all, K
 // of them on the innermost surface, and nE electrodes: the larger of the
-// solve (A, B3 and the right-hand sides) and the hand-over of the result
+// solve (A and the right-hand sides) and the hand-over of the result
 // (B3 and the electrode rows three times each: the head's, the binding's
 // array and the host's copy), plus bem_matrices_work_bytes(N).
 double bem_head_peak_bytes(long N, long K, long nE);

@@ -16,7 +16,9 @@
 // Outputs:
 //   CoG  N centroids, outermost surface first, in triangle order
 //   A    N x N view, contiguous (leading dimension N)
-//   A3   K x K view, contiguous, K = triangles of the innermost surface
+//   A3   K x K view, contiguous, K = triangles of the innermost surface;
+//        or a view with no data (A3 not made: bem_inner_system_matrix makes
+//        it alone, for a caller that cannot hold A and A3 at once)
 //
 // Throws EegscanError(failed) when A or A3 is not a whole array of its size,
 // std::bad_alloc when the work arrays (4 N points) cannot be had.
@@ -29,3 +31,17 @@
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
                          int nSurfaces, Point3* CoG, const MutableMatrixView& A,
                          const MutableMatrixView& A3, int nThreads);
+
+// A3 alone, element for element the doubles bem_system_matrices gives
+// (each solid angle depends on its own triangle pair and the whole head's
+// scale only): K^2 solid angles instead of N^2.
+//
+// Inputs:
+//   surfaces, nSurfaces, nThreads  as bem_system_matrices
+// Outputs:
+//   A3   K x K view, contiguous
+// Throws EegscanError(failed) when A3 is not a whole array of its size,
+// std::bad_alloc when the work arrays (4 K points) cannot be had,
+// EegscanError(interrupted) as centroid_solid_angles.
+void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
+                             const MutableMatrixView& A3, int nThreads);

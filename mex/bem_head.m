@@ -89,8 +89,8 @@
 %   (likewise norveth).
 %
 %   Time and memory on two cores, 64 electrodes: 3 x 1,280 triangles per
-%   surface about 2 s and 140 MB; 3 x 5,120 (meshes of 2,562 vertices)
-%   about 75 s and 2.1 GB, the N x N system matrix held during the call
+%   surface about 1 s and 125 MB; 3 x 5,120 (meshes of 2,562 vertices)
+%   about 60 s and 1.9 GB, the N x N system matrix held during the call
 %   (bem_matrices: 3.5 s and 270 MB; 370 s and 4.1 GB).
 %
 %   @error inputCount@ fewer than eight inputs

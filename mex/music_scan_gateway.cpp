@@ -82,9 +82,12 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                   "store has lead fields at the grid points only");
   }
 
-  mxArray* V1 = mxCreateDoubleMatrix(nPoints, 1, mxREAL);
-  mxArray* V2 = nlhs >= 2 ? mxCreateDoubleMatrix(nPoints, 1, mxREAL) : nullptr;
-  mxArray* orientation = nlhs >= 3 ? mxCreateDoubleMatrix(nPoints, 3, mxREAL) : nullptr;
+  // Not zeroed: music_map writes every point of each (zeros where a point
+  // has no sensitivity).
+  mxArray* V1 = mxCreateUninitNumericMatrix(nPoints, 1, mxDOUBLE_CLASS, mxREAL);
+  mxArray* V2 = nlhs >= 2 ? mxCreateUninitNumericMatrix(nPoints, 1, mxDOUBLE_CLASS, mxREAL) : nullptr;
+  mxArray* orientation =
+      nlhs >= 3 ? mxCreateUninitNumericMatrix(nPoints, 3, mxDOUBLE_CLASS, mxREAL) : nullptr;
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
   // The data are needed for their subspace only: not kept in the working

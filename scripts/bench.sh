@@ -34,6 +34,14 @@ echo "== bem_head and the BEM lead field of 10,000 points (median of 3)"
   2>/dev/null | grep -E "Benchmark|median"
 
 echo
+echo "== bem_head beside LAPACK's dgetrf of the same order, 3 x 1,280 triangles (median of 5)"
+"$bench/bem_head_factorisation_bench" 3 5
+
+echo
+echo "== lead_field from Octave beside the same call from Python (median of 5)"
+PYTHONPATH="$root/build/python" python3 "$root/bench/lead_field_host_overhead.py" 5
+
+echo
 echo "== scans of recorded data against tressin on the same grid (median of 3)"
 "$bench/recorded_scan_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_display_aggregates_only=true 2>/dev/null | grep -E "Benchmark|median"

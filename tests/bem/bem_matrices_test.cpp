@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bem/bem_lead_field.h"
+#include "bem/bem_system_matrices.h"
 #include "bem/check_head_surfaces.h"
 #include "bem/conductivity_profile.h"
 #include "bem/invert_matrix.h"
@@ -354,6 +355,27 @@ TEST(BemMatrices, SameMatricesAtEveryScale) {
     }
     EXPECT_LE(difference, 1e-13 * largest) << "scale " << factor;
     EXPECT_NEAR(m.CoG[7].z, reference.CoG[7].z * factor, 1e-15 * factor) << "scale " << factor;
+  }
+}
+
+// bem_head makes A3 alone once A is gone: the same doubles as A3 made
+// beside A, in units where the solid angles are taken at another scale too;
+// and A the same without A3.
+TEST(BemSystemMatrices, InnerMatrixAloneIsTheSameBits) {
+  for (double factor : {1.0, 1e-80, 1e120}) {
+    Head head = spheres(1);
+    scale(head, factor);
+    const HeadSurface surfaces[3] = {view(head.mesh[0]), view(head.mesh[1]), view(head.mesh[2])};
+    const long N = 240, K = 80;
+    std::vector<Point3> CoG(N);
+    std::vector<double> A(N * N), A3(K * K), aloneA(N * N), aloneA3(K * K);
+    bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
+                        matrix_view(A.data(), N, N), matrix_view(A3.data(), K, K), 0);
+    bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
+                        matrix_view(aloneA.data(), N, N), MutableMatrixView{}, 0);
+    bem_inner_system_matrix(surfaces, 3, matrix_view(aloneA3.data(), K, K), 2);
+    EXPECT_EQ(aloneA3, A3) << "scale " << factor;
+    EXPECT_EQ(aloneA, A) << "scale " << factor;
   }
 }
 

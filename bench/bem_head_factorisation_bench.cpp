@@ -1,0 +1,170 @@
+// bem_head beside its roof: LAPACK's dgetrf (one call, no Ctrl-C) of the
+// same order N, in the same run, on three concentric icospheres (radii
+// 0.09, 0.081, 0.072 m) of 20 * 4^levels triangles each with 64 electrodes;
+// and bem_head's stages one by one (the solid angles and the system
+// matrix, the factorisation of A in wide panels with its condition
+// estimate, dgecon alone, the solve for the electrodes' rows, A3 made again
+// and inverted), so that what remains above the roof has a name; beside
+// them the factorisation bem_head used before (lu_factorise's panels of
+// 256, which bem_matrices keeps) and how far the electrode rows from it are
+// from bem_head's. Medians of the repetitions, interleaved.
+//
+//   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
+//
+// levels 3: 3 x 1,280 triangles (N = 3,840); levels 4: 3 x 5,120 (N =
+// 15,360, about 3.8 GB for the two N x N copies of the stages).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "bem/bem_head.h"
+#include "bem/bem_system_matrices.h"
+#include "bem/conductivity_profile.h"
+#include "bem/electrode_weights.h"
+#include "bem/invert_matrix.h"
+#include "bem/lu_factorise.h"
+#include "bem/lu_factorise_wide.h"
+#include "common/blas_lapack.h"
+#include "common/thread_count.h"
+#include "tests/bem/icosphere.h"
+
+namespace {
+
+constexpr long kElectrodes = 64;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+std::vector<double> electrodes_on_sphere(long n, double radius) {
+  std::mt19937_64 generator(5);
+  std::normal_distribution<double> normal;
+  std::vector<double> rows(3 * n);
+  for (long e = 0; e < n; ++e) {
+    const double x = normal(generator), y = normal(generator), z = normal(generator);
+    const double r = std::sqrt(x * x + y * y + z * z);
+    rows[e] = radius * x / r;
+    rows[e + n] = radius * y / r;
+    rows[e + 2 * n] = radius * z / r;
+  }
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int levels = argc > 1 ? std::atoi(argv[1]) : 3;
+  const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const TestMesh mesh[3] = {icosphere(levels, 0.09), icosphere(levels, 0.081),
+                            icosphere(levels, 0.072)};
+  HeadSurface surfaces[3];
+  for (int s = 0; s < 3; ++s) {
+    surfaces[s] = {mesh[s].vertices.data(), static_cast<int>(mesh[s].vertices.size()),
+                   mesh[s].triangles.data(), static_cast<int>(mesh[s].triangles.size() / 3)};
+  }
+  const long K = surfaces[2].nTriangles;
+  const long N = 3 * K;
+  const int n = static_cast<int>(N);
+  const std::vector<double> electrodes = electrodes_on_sphere(kElectrodes, 0.09);
+  const MatrixView electrodeView = matrix_view(electrodes.data(), kElectrodes, 3);
+
+  std::vector<double> A(N * N), A3(K * K), copy(N * N), rhs(N * kElectrodes);
+  std::vector<Point3> CoG(N);
+  std::vector<int> pivots(N);
+  std::vector<double> roof, head, assembly, inner, factorisation, narrow, condition, solve;
+  double rowDifference = 0.0;
+  for (int r = 0; r < repetitions; ++r) {
+    auto start = Clock::now();
+    const BemHead made =
+        bem_head(quillet_conductivity_profile, surfaces, electrodeView, ElectrodeValue::quadratic);
+    head.push_back(seconds_since(start));
+
+    start = Clock::now();
+    bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
+                        matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count());
+    assembly.push_back(seconds_since(start));
+    copy = A;
+
+    start = Clock::now();
+    int info = 0;
+    dgetrf_(&n, &n, copy.data(), &n, pivots.data(), &info);
+    roof.push_back(seconds_since(start));
+
+    // dgecon alone, on dgetrf's factors (bem_head's estimate before).
+    {
+      std::vector<double> work(4 * N);
+      std::vector<int> iwork(N);
+      const double norm = 1.0;
+      double reciprocal = 0.0;
+      start = Clock::now();
+      dgecon_("1", &n, copy.data(), &n, &norm, &reciprocal, work.data(), iwork.data(), &info, 1);
+      condition.push_back(seconds_since(start));
+    }
+
+    // The factorisation bem_head used before, and the rows from it.
+    copy = A;
+    start = Clock::now();
+    lu_factorise_with_condition(copy.data(), n, pivots.data());
+    narrow.push_back(seconds_since(start));
+    const int nrhs = static_cast<int>(kElectrodes);
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
+                      matrix_view(made.electrodes.data(), kElectrodes, 3),
+                      ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
+    dgetrs_("T", &n, &nrhs, copy.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
+    double largest = 0.0, difference = 0.0;
+    for (long e = 0; e < kElectrodes; ++e) {
+      for (long j = 0; j < N; ++j) {
+        largest = std::max(largest, std::fabs(rhs[j + e * N]));
+        difference =
+            std::max(difference, std::fabs(rhs[j + e * N] - made.electrodeRows[e + j * kElectrodes]));
+      }
+    }
+    rowDifference = std::max(rowDifference, difference / largest);
+
+    start = Clock::now();
+    lu_factorise_wide_with_condition(A.data(), n, pivots.data());
+    factorisation.push_back(seconds_since(start));
+
+    std::fill(rhs.begin(), rhs.end(), 1e-3);
+    start = Clock::now();
+    dgetrs_("T", &n, &nrhs, A.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
+    solve.push_back(seconds_since(start));
+
+    start = Clock::now();
+    bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count());
+    invert_head_matrix(A3.data(), static_cast<int>(K), "the matrix B3");
+    inner.push_back(seconds_since(start));
+  }
+  const double roofTime = median(roof);
+  const double flops = 2.0 / 3.0 * std::pow(static_cast<double>(N), 3);
+  std::printf("N = %ld (3 x %ld triangles), %ld electrodes, %d threads, median of %d\n", N, K,
+              kElectrodes, thread_count(), repetitions);
+  std::printf("%-44s %9s %9s\n", "step", "seconds", "/ dgetrf");
+  auto row = [&](const char* name, const std::vector<double>& times) {
+    std::printf("%-44s %9.3f %9.2f\n", name, median(times), median(times) / roofTime);
+  };
+  std::printf("%-44s %9.3f %9.2f   (%.1f GFLOP/s)\n", "dgetrf of order N (the roof)", roofTime, 1.0,
+              flops / roofTime * 1e-9);
+  row("bem_head", head);
+  row("  solid angles and the system matrix A", assembly);
+  row("  factorisation of A (wide panels), condition", factorisation);
+  row("  (dgecon on the same factors)", condition);
+  row("  solve for the electrodes' rows", solve);
+  row("  A3 again and its inverse B3 (K x K)", inner);
+  row("before: factorisation in panels of 256", narrow);
+  std::printf("electrode rows, before against now: %.1e of the largest\n", rowDifference);
+  return 0;
+}
