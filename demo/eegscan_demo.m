@@ -98,9 +98,9 @@ function study = eegscan_demo(outputFolder)
               result.locationError(k), result.orientationError(k), result.momentError(k));
     end
   end
-  fprintf(['   error: distance of the found grid point from the dipole; orientation: angle between the found and\n' ...
-           '   the true orientation; moment: rms difference of the fitted moment time course (orientation times\n' ...
-           '   amplitude) from the true one, relative to the true one.\n']);
+  fprintf(['   error: distance of the found dipole (refined between the grid points) from the true one;\n' ...
+           '   orientation: angle between the found and the true orientation; moment: rms difference of the\n' ...
+           '   fitted moment time course (orientation times amplitude) from the true one, relative to the true one.\n']);
 
   % 6. The figures.
   if ~exist(outputFolder, 'dir')
@@ -146,20 +146,21 @@ function result = run_head(name, head, measured, sources, orientations, moments,
 
   % The scans take the head and compute lead fields block by block, never
   % holding them for the whole grid. A BEM lead field costs more than a
-  % sphere's and rap_music needs it at each of its steps: with memory to
-  % spare (64 x 3 x 11,000 doubles here, 17 MB), computing it once and
-  % handing both scans the matrix is faster.
+  % sphere's: with memory to spare (64 x 3 x 11,000 doubles here, 17 MB),
+  % music_scan is faster on the matrix computed once.
   source = head;
   clock = tic;
   if strcmp(head.kind, 'bem')
     source = lead_field(head, grid);
-    fprintf('   lead_field of the grid, once for both scans: %.2f s.\n', toc(clock));
+    fprintf('   lead_field of the grid, for music_scan: %.2f s.\n', toc(clock));
   end
   clock = tic;
   [V1, ~, info] = music_scan(source, grid, data, 'SignalDimension', size(sources, 1));
   scanTime = toc(clock);
+  % rap_music takes the head either way: with lead fields at any point it
+  % moves each dipole from its grid point to where the data place it.
   clock = tic;
-  dipoles = rap_music(source, grid, data, size(sources, 1));
+  dipoles = rap_music(head, grid, data, size(sources, 1));
   rapTime = toc(clock);
   fprintf(['   music_scan: %.2f s, signal dimension %d (squared-eigenvalue shares %s ...); ' ...
            'rap_music: %.2f s, explained variance %.1f %%.\n'], scanTime, info.signalDimension, ...
