@@ -77,17 +77,24 @@ std::vector<double> position_covariance_from_curvature(ContinuousLeadField& fiel
     }
     // A step of 1e-3 grid spacings: truncation (h / distance to the
     // electrodes)^2 and rounding 1e-16 / h both far below 1e-6.
+    // A dipole refined to within h of the compartment's boundary (where a
+    // wrong head model pushes it) has no lead field on the far side: there
+    // the difference is one-sided, from the dipole's own lead field.
     const double h = 1e-3 * grid_spacing_at(grid, dipole.gridIndex);
     for (int c = 0; c < 3; ++c) {
       double x[3] = {dipole.position[0], dipole.position[1], dipole.position[2]};
       x[c] += h;
-      field.working(x, plus.data());
+      const bool forward = field.inside(x);
+      if (forward) field.working(x, plus.data()); else plus = G;
       x[c] -= 2.0 * h;
-      field.working(x, minus.data());
+      const bool backward = field.inside(x);
+      if (backward) field.working(x, minus.data()); else minus = G;
+      if (!forward && !backward) return covariance;
+      const double step = (forward && backward) ? 2.0 * h : h;
       for (long i = 0; i < dimension; ++i) {
         double sum = 0.0;
         for (int a = 0; a < 3; ++a) sum += (plus[i + a * dimension] - minus[i + a * dimension]) * q[a];
-        D[i + (5 * j + c) * dimension] = sum / (2.0 * h);
+        D[i + (5 * j + c) * dimension] = sum / step;
       }
     }
   }

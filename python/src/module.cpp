@@ -91,6 +91,7 @@ void reset_after_fork_in_child() {
   new (&g_stateMutex) std::mutex();
   new (&g_callsDone) std::condition_variable();
   g_activeCalls = t_inCall ? 1 : 0;
+  eegscan::reset_termination_after_fork(t_inCall);
 }
 
 // The interpreter is exiting: no new call starts, the running ones are asked

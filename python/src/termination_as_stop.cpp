@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <mutex>
+#include <new>
 
 #include <signal.h>
 
@@ -51,5 +52,27 @@ TerminationAsStop::~TerminationAsStop() {
 }
 
 bool termination_requested() { return terminationCaught.load(std::memory_order_relaxed); }
+
+void reset_termination_after_fork(bool callRunsHere) {
+  // The parent's scopes belong to threads the child has not got; their
+  // mutex may be held and their handler would swallow the child's SIGTERM
+  // for good (a multiprocessing pool then waits forever for a worker it
+  // terminated).
+  new (&scopeMutex) std::mutex();
+  if (callRunsHere) return;
+  openScopes = 0;
+  if (!installed) return;
+  installed = false;
+  struct sigaction current {};
+  ::sigaction(SIGTERM, nullptr, &current);
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != &note_termination) return;
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  ::sigaction(SIGTERM, &original, nullptr);
+  // A SIGTERM that reached the child before this (or the parent during its
+  // call) ends it now, as the default action would have.
+  if (terminationCaught.exchange(false)) ::raise(SIGTERM);
+}
 
 }  // namespace eegscan

@@ -26,4 +26,9 @@ class TerminationAsStop {
 // True once SIGTERM arrived while a TerminationAsStop was alive.
 bool termination_requested();
 
+// In a child just forked: no scope of the parent's threads lives on there,
+// so SIGTERM gets its default action back (unless the forking thread itself
+// is inside a call, callRunsHere, whose scope then ends as usual).
+void reset_termination_after_fork(bool callRunsHere);
+
 }  // namespace eegscan

@@ -124,3 +124,31 @@ def test_children_forked_while_a_thread_is_inside_a_call_can_call():
     """)
     assert result.returncode == 0, result.stderr[-2000:]
     assert result.stdout.strip() == "True [(64, 3), (64, 3), (64, 3), (64, 3)]"
+
+
+@pytest.mark.skipif(not hasattr(os, "fork"), reason="no fork on this system")
+def test_children_forked_while_a_thread_is_inside_a_call_end_on_sigterm():
+    """The call's SIGTERM handling belongs to the parent's call: a child
+    forked meanwhile ends on SIGTERM at once (a pool's terminate() waited
+    forever for such a worker)."""
+    result = run_child("""
+        done = threading.Event()
+        def run():
+            scan()
+            done.set()
+        worker = threading.Thread(target=run)
+        worker.start()
+        time.sleep(0.3)
+        pid = os.fork()
+        if pid == 0:
+            time.sleep(30)
+            os._exit(3)
+        during = not done.is_set()
+        os.kill(pid, signal.SIGTERM)
+        _, status = os.waitpid(pid, 0)
+        worker.join()
+        print(during, os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM)
+    """, timeout=120)
+    assert result.returncode == 0, result.stderr[-2000:]
+    during, ended = result.stdout.split()
+    assert ended == "True", result.stdout
