@@ -19,6 +19,9 @@ packages+=(python3-dev python3-numpy pybind11-dev python3-pytest python3-distrib
            python3-pip python3-setuptools python3-wheel)
 # eegscan.plot_music_map draws its figure with matplotlib (Agg, no display).
 packages+=(python3-matplotlib)
+# MNE-Python, optional for the toolkit itself: eegscan.mne, the template head
+# and the demo's realistic-head study use it, and their tests run with it.
+packages+=(python3-mne)
 # Head surfaces (surfaces/): GIfTI's XML is parsed with expat and its
 # compressed arrays inflated with zlib.
 packages+=(libexpat1-dev zlib1g-dev)

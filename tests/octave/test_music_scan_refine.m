@@ -58,6 +58,25 @@ assert(norm(info.refinedPositions(1, :)) < 0.054 && norm(dipole.position) < 0.05
 assert(norm(dipole.position - truth) < 0.002, 'inner-shell dipole %.2f mm off', ...
        1e3 * norm(dipole.position - truth));
 
+% A source beyond the scanning head's innermost shell (data from a head
+% whose brain reaches 0.9 of the radius, scanned with one whose brain ends
+% at 0.8): the refined dipole stops at the shell, and its uncertainty is
+% still computed there (a derivative step past the shell has no lead
+% field).
+wide = sphere_head(cap, 'Centre', [0 0 0], 'Radius', 0.09, 'Radii', [0.9 0.95 1], ...
+                   'Conductivities', [0.33 0.0066 0.33]);
+narrow = sphere_head(cap, 'Centre', [0 0 0], 'Radius', 0.09, 'Radii', [0.8 0.9 1], ...
+                     'Conductivities', [0.33 0.0066 0.33]);
+truth = [0.01 0.03 0.072];
+L = lead_field(wide, truth, 'Reference', 'none');
+randn('state', 4);
+signal = L * [0.2; 0.3; 0.9] * randn(1, 300);
+data = signal + 0.03 * std(signal(:)) * randn(size(signal));
+dipole = rap_music(narrow, source_grid(narrow, 0.006), data, 1);
+assert(norm(dipole.position) < 0.072 && norm(dipole.position) > 0.066, ...
+       'beyond the shell: refined to %.2f mm from the centre', 1e3 * norm(dipole.position));
+assert(isequal(size(dipole.positionCovariance), [3 3]), 'beyond the shell: covariance');
+
 % A matrix source has no lead fields between the grid points.
 c = refine_case(2, 2, 64, 0.008, 20, 'sphere');
 L = lead_field(c.head, c.grid);
