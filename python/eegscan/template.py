@@ -91,8 +91,10 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     """A three-surface head of MNE-Python's template subject, with the
     shipped 64-electrode cap on its scalp, ready for bem_head.
 
-    n_triangles: the most triangles per surface (default 1,280; 5,120 for
-    finer work, at about 40 times bem_head's time; the skull surfaces take
+    n_triangles: the most triangles per surface (default 1,280; at 5,120
+    the shipped inner skull's subset folds on itself and offset_surface
+    refuses it with an InputError naming the crossing triangles, so 1,280
+    is the finest that works today; the skull surfaces take
     the largest subdivision of an icosahedron within it, and the scalp
     (4,062 triangles as shipped) keeps its own where simplify_surface is
     not in the build); skull_thickness: the
