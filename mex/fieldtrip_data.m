@@ -171,19 +171,3 @@ function labels = label_column(value, name)
   end
   labels = value(:);
 end
-
-function unit = unit_of_size(positions)
-  % A head's radius is 7-12 cm: half the largest extent of the cap tells
-  % its unit (read_electrodes' rule).
-  r = max(max(positions, [], 1) - min(positions, [], 1)) / 2;
-  unit = '';
-  if size(positions, 1) < 3
-    return;
-  elseif r >= 0.04 && r <= 0.2
-    unit = 'm';
-  elseif r >= 4 && r <= 20
-    unit = 'cm';
-  elseif r >= 40 && r <= 200
-    unit = 'mm';
-  end
-end

@@ -11,6 +11,8 @@ electrode, faces of meshes, grid rows (gridIndex, peaks) and electrode
 triangles are Octave's numbers minus one.
 """
 
+import os
+
 import numpy as np
 
 from ._host import Cell, Struct
@@ -127,3 +129,19 @@ def host_head(head):
             value = np.asarray(value, dtype=np.float64).reshape(-1, 1)
         out[name] = value
     return out
+
+
+def file_name(path, function):
+    """The name of a file to read as the gateways take it (str), from str,
+    bytes or a path; a name without a UTF-8 form (a lone surrogate, an
+    undecodable byte of a file name) raises the function's FileError."""
+    from .errors import FileError
+    name = os.fspath(path)
+    if isinstance(name, bytes):
+        name = os.fsdecode(name)
+    try:
+        name.encode("utf-8")
+    except UnicodeEncodeError:
+        raise FileError("cannot read {!r}: the name is not valid Unicode text".format(name),
+                        "eegscan:{}:file".format(function), function) from None
+    return name

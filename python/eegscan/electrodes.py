@@ -5,12 +5,10 @@ both), so the same formats, positions, units, fiducials and errors; see
 ``help read_electrodes`` in Octave for the formats and their frames.
 """
 
-import os
-
 import numpy as np
 
 from ._host import call
-from .errors import FileError
+from ._python_form import file_name
 
 
 def read_electrodes(path):
@@ -26,16 +24,7 @@ def read_electrodes(path):
     Raises eegscan.FileError (eegscan:read_electrodes:file) for every file
     that cannot be read or parsed, the message naming the file and line.
     """
-    name = os.fspath(path)
-    if isinstance(name, bytes):
-        name = os.fsdecode(name)
-    try:
-        name.encode("utf-8")
-    except UnicodeEncodeError:
-        # A lone surrogate (an undecodable byte of a file name) has no UTF-8
-        # form to hand over.
-        raise FileError("cannot read {!r}: the name is not valid Unicode text".format(name),
-                        "eegscan:read_electrodes:file", "read_electrodes") from None
+    name = file_name(path, "read_electrodes")
     positions, labels, unit, fiducials = call("read_electrodes", 4, name)
     positions = np.ascontiguousarray(positions).reshape(-1, 3)
     fiducials = {key: np.asarray(value, dtype=np.float64).reshape(3)

@@ -6,13 +6,13 @@ reader for both), so the same formats, numbers and errors; see
 ``help read_surface`` in Octave for the formats.
 """
 
-import os
 from collections.abc import Mapping
 
 import numpy as np
 
 from ._host import call
-from .errors import FileError, InputError, UsageError
+from ._python_form import file_name
+from .errors import InputError, UsageError
 
 
 def read_surface(path):
@@ -31,16 +31,7 @@ def read_surface(path):
     cannot be read or parsed (a FIFO, a device, a folder, above 256 MiB,
     malformed content), the message naming the file and the line or byte.
     """
-    name = os.fspath(path)
-    if isinstance(name, bytes):
-        name = os.fsdecode(name)
-    try:
-        name.encode("utf-8")
-    except UnicodeEncodeError:
-        # A lone surrogate (an undecodable byte of a file name) has no UTF-8
-        # form to hand over.
-        raise FileError("cannot read {!r}: the name is not valid Unicode text".format(name),
-                        "eegscan:read_surface:file", "read_surface") from None
+    name = file_name(path, "read_surface")
     V, F = call("read_surface", 2, name)
     V = np.ascontiguousarray(V).reshape(-1, 3)
     F = np.ascontiguousarray(F).reshape(-1, 3).astype(np.int64) - 1

@@ -20,6 +20,19 @@ bool installed = false;
 
 void note_termination(int) { terminationCaught.store(true); }
 
+// Puts SIGTERM's default action back if the handler is still ours (one the
+// program set meanwhile stays); false when it was not ours.
+bool restore_default_if_ours() {
+  struct sigaction current {};
+  ::sigaction(SIGTERM, nullptr, &current);
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != &note_termination) return false;
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  ::sigaction(SIGTERM, &original, nullptr);
+  return true;
+}
+
 }  // namespace
 
 TerminationAsStop::TerminationAsStop() {
@@ -40,14 +53,7 @@ TerminationAsStop::~TerminationAsStop() {
   std::lock_guard<std::mutex> lock(scopeMutex);
   if (--openScopes > 0 || !installed) return;
   installed = false;
-  // Only our own handler goes: one the program set meanwhile stays.
-  struct sigaction current {};
-  ::sigaction(SIGTERM, nullptr, &current);
-  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != &note_termination) return;
-  struct sigaction original {};
-  original.sa_handler = SIG_DFL;
-  sigemptyset(&original.sa_mask);
-  ::sigaction(SIGTERM, &original, nullptr);
+  if (!restore_default_if_ours()) return;
   if (terminationCaught.exchange(false)) ::raise(SIGTERM);
 }
 
@@ -63,13 +69,7 @@ void reset_termination_after_fork(bool callRunsHere) {
   openScopes = 0;
   if (!installed) return;
   installed = false;
-  struct sigaction current {};
-  ::sigaction(SIGTERM, nullptr, &current);
-  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != &note_termination) return;
-  struct sigaction original {};
-  original.sa_handler = SIG_DFL;
-  sigemptyset(&original.sa_mask);
-  ::sigaction(SIGTERM, &original, nullptr);
+  if (!restore_default_if_ours()) return;
   // A SIGTERM that reached the child before this (or the parent during its
   // call) ends it now, as the default action would have.
   if (terminationCaught.exchange(false)) ::raise(SIGTERM);
