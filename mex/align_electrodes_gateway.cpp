@@ -23,13 +23,13 @@ const char* const kOptions =
 
 // scalpF: m x 3 whole numbers 1 .. nVertices, as 0-based corner triples.
 std::vector<int> read_faces(const mxArray* argument, long nVertices) {
-  eegscan::require_real_double(kFunction, argument, "scalpF");
+  eegscan::require_real_double(argument, "scalpF");
   const long m = static_cast<long>(mxGetM(argument));
   if (mxGetNumberOfDimensions(argument) != 2 || mxGetN(argument) != 3 || m == 0) {
     std::string message = "scalpF must be m x 3, one triangle per row; it is " +
                           std::to_string(m) + " x " + std::to_string(mxGetN(argument));
     if (mxGetNumberOfDimensions(argument) == 2 && m == 3) message += " (transpose it)";
-    eegscan::fail(kFunction, ErrorKind::badShape, message);
+    throw EegscanError(ErrorKind::badShape, message);
   }
   const double* values = mxGetPr(argument);
   std::vector<int> triangles(static_cast<std::size_t>(3 * m));
@@ -37,11 +37,11 @@ std::vector<int> read_faces(const mxArray* argument, long nVertices) {
     for (long k = 0; k < 3; ++k) {
       const double value = values[t + k * m];
       if (!(value >= 1.0 && value <= static_cast<double>(nVertices) && value == std::trunc(value))) {
-        eegscan::fail(kFunction, ErrorKind::badIndex,
-                      "scalpF(" + std::to_string(t + 1) + "," + std::to_string(k + 1) + ") = " +
-                          eegscan::number_text(value) +
-                          " is not a vertex number of scalpV (a whole number from 1 to " +
-                          std::to_string(nVertices) + ")");
+        throw EegscanError(ErrorKind::badIndex,
+                           "scalpF(" + std::to_string(t + 1) + "," + std::to_string(k + 1) +
+                               ") = " + eegscan::number_text(value) +
+                               " is not a vertex number of scalpV (a whole number from 1 to " +
+                               std::to_string(nVertices) + ")");
       }
       triangles[3 * t + k] = static_cast<int>(value) - 1;
     }
@@ -52,23 +52,23 @@ std::vector<int> read_faces(const mxArray* argument, long nVertices) {
 // A struct of fiducials: 1 x 1, each field a finite 1 x 3 real double point.
 Fiducials read_fiducials(const char* option, const mxArray* value) {
   if (!mxIsStruct(value) || mxGetNumberOfElements(value) != 1) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  std::string("'") + option +
-                      "' must be a 1 x 1 struct of 1 x 3 points (as read_electrodes' fourth "
-                      "output)");
+    throw EegscanError(ErrorKind::badInput,
+                       std::string("'") + option +
+                           "' must be a 1 x 1 struct of 1 x 3 points (as read_electrodes' fourth "
+                           "output)");
   }
   Fiducials fiducials;
   for (int f = 0; f < mxGetNumberOfFields(value); ++f) {
     const std::string name = mxGetFieldNameByNumber(value, f);
     const mxArray* point = mxGetFieldByNumber(value, 0, f);
     if (point == nullptr || !eegscan::is_real_double(point) || mxGetNumberOfElements(point) != 3) {
-      eegscan::fail(kFunction, ErrorKind::badInput,
-                    std::string("'") + option + "'." + name + " must be a real double 1 x 3 point");
+      throw EegscanError(ErrorKind::badInput, std::string("'") + option + "'." + name +
+                                                  " must be a real double 1 x 3 point");
     }
     const double* p = mxGetPr(point);
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
-      eegscan::fail(kFunction, ErrorKind::badInput,
-                    std::string("'") + option + "'." + name + " has a coordinate that is NaN or Inf");
+      throw EegscanError(ErrorKind::badInput, std::string("'") + option + "'." + name +
+                                                  " has a coordinate that is NaN or Inf");
     }
     fiducials.names.push_back(name);
     fiducials.positions.push_back({p[0], p[1], p[2]});
@@ -79,7 +79,7 @@ Fiducials read_fiducials(const char* option, const mxArray* value) {
 bool flag_option(const char* option, const mxArray* value) {
   if (!(mxIsLogical(value) || eegscan::is_real_double(value)) || mxGetNumberOfElements(value) != 1 ||
       (eegscan::is_real_double(value) && mxGetPr(value)[0] != 0.0 && mxGetPr(value)[0] != 1.0)) {
-    eegscan::fail(kFunction, ErrorKind::badOption, std::string("'") + option + "' must be true or false");
+    throw EegscanError(ErrorKind::badOption, std::string("'") + option + "' must be true or false");
   }
   return mxIsLogical(value) ? mxGetLogicals(value)[0] != 0 : mxGetPr(value)[0] != 0.0;
 }
@@ -92,17 +92,17 @@ mxArray* matrix_of(const double* values, std::size_t rows, std::size_t columns) 
 
 void align(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 3) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "usage: [aligned, info] = align_electrodes(electrodes, scalpV, scalpF, Name, "
-                  "Value...)");
+    throw EegscanError(
+        ErrorKind::inputCount,
+        "usage: [aligned, info] = align_electrodes(electrodes, scalpV, scalpF, Name, "
+        "Value...)");
   }
-  if (nlhs > 2) eegscan::fail(kFunction, ErrorKind::outputCount, "align_electrodes makes two outputs");
-  const MatrixView electrodes = eegscan::points_argument(kFunction, prhs[0], "electrodes", true);
-  const MatrixView scalpPoints = eegscan::points_argument(kFunction, prhs[1], "scalpV", true);
+  if (nlhs > 2) throw EegscanError(ErrorKind::outputCount, "align_electrodes makes two outputs");
+  const MatrixView electrodes = eegscan::points_argument(prhs[0], "electrodes", true);
+  const MatrixView scalpPoints = eegscan::points_argument(prhs[1], "scalpV", true);
   if (scalpPoints.rows < 4) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  "scalpV has " + std::to_string(scalpPoints.rows) +
-                      " vertices; a closed surface has at least 4");
+    throw EegscanError(ErrorKind::badInput, "scalpV has " + std::to_string(scalpPoints.rows) +
+                                                " vertices; a closed surface has at least 4");
   }
   std::vector<Point3> vertices(static_cast<std::size_t>(scalpPoints.rows));
   for (long i = 0; i < scalpPoints.rows; ++i) vertices[i] = row_point(scalpPoints, i);
@@ -112,7 +112,7 @@ void align(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   Fiducials capFiducials, headFiducials;
   bool capGiven = false, headGiven = false;
   eegscan::read_name_value_options(
-      kFunction, nrhs, prhs, 3, kOptions, [&](const std::string& name, const mxArray* value) {
+      nrhs, prhs, 3, kOptions, [&](const std::string& name, const mxArray* value) {
         if (name == "capfiducials") {
           capFiducials = read_fiducials("CapFiducials", value);
           capGiven = true;
@@ -124,21 +124,21 @@ void align(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         } else if (name == "project") {
           options.project = flag_option("Project", value);
         } else if (name == "fiducialweight") {
-          options.fiducialWeight = eegscan::scalar_option(kFunction, "FiducialWeight", value);
+          options.fiducialWeight = eegscan::scalar_option("FiducialWeight", value);
           if (!(options.fiducialWeight >= 0.0 && std::isfinite(options.fiducialWeight))) {
-            eegscan::fail(kFunction, ErrorKind::badInput, "'FiducialWeight' must be finite and >= 0");
+            throw EegscanError(ErrorKind::badInput, "'FiducialWeight' must be finite and >= 0");
           }
         } else if (name == "maxiterations") {
-          const double count = eegscan::scalar_option(kFunction, "MaxIterations", value);
+          const double count = eegscan::scalar_option("MaxIterations", value);
           if (!(count >= 1.0 && count <= 1e6 && count == std::trunc(count))) {
-            eegscan::fail(kFunction, ErrorKind::badInput,
-                          "'MaxIterations' must be a whole number from 1 to 1e6");
+            throw EegscanError(ErrorKind::badInput,
+                               "'MaxIterations' must be a whole number from 1 to 1e6");
           }
           options.maxIterations = static_cast<int>(count);
         } else if (name == "tolerance") {
-          options.tolerance = eegscan::scalar_option(kFunction, "Tolerance", value);
+          options.tolerance = eegscan::scalar_option("Tolerance", value);
           if (!(options.tolerance > 0.0 && std::isfinite(options.tolerance))) {
-            eegscan::fail(kFunction, ErrorKind::badInput, "'Tolerance' must be finite and > 0");
+            throw EegscanError(ErrorKind::badInput, "'Tolerance' must be finite and > 0");
           }
         } else {
           return false;
@@ -146,8 +146,8 @@ void align(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         return true;
       });
   if (capGiven != headGiven) {
-    eegscan::fail(kFunction, ErrorKind::badOption,
-                  "give both 'CapFiducials' and 'HeadFiducials', or neither");
+    throw EegscanError(ErrorKind::badOption,
+                       "give both 'CapFiducials' and 'HeadFiducials', or neither");
   }
 
   const HeadSurface scalp{vertices.data(), static_cast<int>(vertices.size()), triangles.data(),

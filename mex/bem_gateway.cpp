@@ -31,7 +31,7 @@ const char* const kUsage = "Usage : W=quillet(r,sIndex,CoG,Triangles,B,B3);";
 constexpr int kSurfaces = 3;
 
 [[noreturn]] void bad_input(const std::string& message) {
-  eegscan::fail(kName, ErrorKind::badInput, message);
+  throw EegscanError(ErrorKind::badInput, message);
 }
 
 // The first three values of Triangles, truncated toward zero. A count that
@@ -66,11 +66,11 @@ void check_sensor_rows(const double* sIndex, std::size_t nSensors, long bRows) {
 
 void mexFunction(int /*nlhs*/, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
-    if (nrhs != 6) eegscan::fail(kName, ErrorKind::usage, kUsage);
+    if (nrhs != 6) throw EegscanError(ErrorKind::usage, kUsage);
 
     const char* const names[6] = {"r", "sIndex", "CoG", "Triangles", "B", "B3"};
-    for (int a = 0; a < 6; ++a) eegscan::require_real_double(kName, prhs[a], names[a]);
-    eegscan::reject_swapped_points(kName, prhs[2], "CoG", eegscan::PointLayout::columns);
+    for (int a = 0; a < 6; ++a) eegscan::require_real_double(prhs[a], names[a]);
+    eegscan::reject_swapped_points(prhs[2], "CoG", eegscan::PointLayout::columns);
     const mxArray* rArg = prhs[0];
     const mxArray* sIndexArg = prhs[1];
     const mxArray* cogArg = prhs[2];
@@ -78,8 +78,8 @@ void mexFunction(int /*nlhs*/, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const mxArray* bArg = prhs[4];
     const mxArray* b3Arg = prhs[5];
 
-    eegscan::require_min_elements(kName, rArg, "r", 3);
-    eegscan::require_min_elements(kName, trianglesArg, "Triangles", kSurfaces);
+    eegscan::require_min_elements(rArg, "r", 3);
+    eegscan::require_min_elements(trianglesArg, "Triangles", kSurfaces);
 
     int triangleCounts[kSurfaces];
     read_triangle_counts(mxGetPr(trianglesArg), triangleCounts);

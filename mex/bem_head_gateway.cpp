@@ -41,8 +41,8 @@ std::string lower(std::string text) {
 
 // electrodes: nE x 3, finite, at least one.
 MatrixView read_electrodes(const mxArray* argument) {
-  const MatrixView electrodes = eegscan::points_argument(kName, argument, "electrodes", true);
-  if (electrodes.rows == 0) eegscan::fail(kName, ErrorKind::badInput, "electrodes is empty");
+  const MatrixView electrodes = eegscan::points_argument(argument, "electrodes", true);
+  if (electrodes.rows == 0) throw EegscanError(ErrorKind::badInput, "electrodes is empty");
   return electrodes;
 }
 
@@ -55,30 +55,30 @@ struct Options {
 Options read_options(int nrhs, const mxArray* prhs[], long nElectrodes) {
   Options options;
   if ((nrhs - 8) % 2 != 0) {
-    eegscan::fail(kName, ErrorKind::badOption, "options come in Name, Value pairs");
+    throw EegscanError(ErrorKind::badOption, "options come in Name, Value pairs");
   }
   for (int a = 8; a < nrhs; a += 2) {
     if (!mxIsChar(prhs[a])) {
-      eegscan::fail(kName, ErrorKind::badOption, "an option name must be text");
+      throw EegscanError(ErrorKind::badOption, "an option name must be text");
     }
     const std::string name = lower(eegscan::char_array_text(prhs[a]));
     if (name == "unit") {
-      options.unit = eegscan::unit_option(kName, prhs[a + 1]);
+      options.unit = eegscan::unit_option(prhs[a + 1]);
       continue;
     }
     if (name == "labels") {
-      options.labels = eegscan::labels_argument(kName, prhs[a + 1], "'Labels'", nElectrodes, false);
+      options.labels = eegscan::labels_argument(prhs[a + 1], "'Labels'", nElectrodes, false);
       const std::string twice = repeated_label(options.labels);
       if (!twice.empty()) {
-        eegscan::fail(kName, ErrorKind::badInput,
-                      "'Labels' holds '" + twice + "' twice: each electrode needs its own");
+        throw EegscanError(ErrorKind::badInput,
+                           "'Labels' holds '" + twice + "' twice: each electrode needs its own");
       }
       continue;
     }
     if (name != "electrodevalue") {
-      eegscan::fail(kName, ErrorKind::badOption,
-                    "unknown option '" + eegscan::char_array_text(prhs[a]) +
-                        "' (options: 'ElectrodeValue', 'Unit', 'Labels')");
+      throw EegscanError(ErrorKind::badOption,
+                         "unknown option '" + eegscan::char_array_text(prhs[a]) +
+                             "' (options: 'ElectrodeValue', 'Unit', 'Labels')");
     }
     const std::string choice =
         mxIsChar(prhs[a + 1]) ? lower(eegscan::char_array_text(prhs[a + 1])) : std::string();
@@ -89,8 +89,8 @@ Options read_options(int nrhs, const mxArray* prhs[], long nElectrodes) {
     } else if (choice == "triangle") {
       options.value = ElectrodeValue::triangle;
     } else {
-      eegscan::fail(kName, ErrorKind::badOption,
-                    "'ElectrodeValue' must be 'quadratic', 'linear' or 'triangle'");
+      throw EegscanError(ErrorKind::badOption,
+                         "'ElectrodeValue' must be 'quadratic', 'linear' or 'triangle'");
     }
   }
   return options;
@@ -101,20 +101,20 @@ Options read_options(int nrhs, const mxArray* prhs[], long nElectrodes) {
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
     if (nrhs < 8) {
-      eegscan::fail(kName, ErrorKind::inputCount,
-                    "expected at least 8 inputs, got " + std::to_string(nrhs) + "; " + kCallForm);
+      throw EegscanError(ErrorKind::inputCount, "expected at least 8 inputs, got " +
+                                                    std::to_string(nrhs) + "; " + kCallForm);
     }
-    if (nlhs > 1) eegscan::fail(kName, ErrorKind::outputCount, "bem_head returns one output");
+    if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, "bem_head returns one output");
 
-    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(kName, prhs[0]);
+    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(prhs[0]);
     const double* profile = choice.values;
 
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
     HeadSurface surfaces[kSurfaces];
     for (int s = 0; s < kSurfaces; ++s) {
-      vertices[s] = eegscan::read_vertices(kName, prhs[1 + 2 * s], s);
-      triangles[s] = eegscan::read_triangles(kName, prhs[2 + 2 * s], s, vertices[s].size());
+      vertices[s] = eegscan::read_vertices(prhs[1 + 2 * s], s);
+      triangles[s] = eegscan::read_triangles(prhs[2 + 2 * s], s, vertices[s].size());
       surfaces[s] = {vertices[s].data(), static_cast<int>(vertices[s].size()), triangles[s].data(),
                      static_cast<int>(triangles[s].size() / 3)};
     }

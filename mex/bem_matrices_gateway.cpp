@@ -43,25 +43,25 @@ void require_memory(long N, long K) {
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
-    if (nrhs != 7 || nlhs > 4) eegscan::fail(kName, ErrorKind::usage, kUsage);
+    if (nrhs != 7 || nlhs > 4) throw EegscanError(ErrorKind::usage, kUsage);
 
-    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(kName, prhs[0]);
+    const eegscan::ConductivityChoice choice = eegscan::read_conductivity_profile(prhs[0]);
     const double* profile = choice.values;
     std::vector<Point3> vertices[kSurfaces];
     std::vector<int> triangles[kSurfaces];
     HeadSurface surfaces[kSurfaces];
     long N = 0;
     for (int s = 0; s < kSurfaces; ++s) {
-      vertices[s] = eegscan::read_vertices(kName, prhs[1 + 2 * s], s);
-      triangles[s] = eegscan::read_triangles(kName, prhs[2 + 2 * s], s, vertices[s].size());
+      vertices[s] = eegscan::read_vertices(prhs[1 + 2 * s], s);
+      triangles[s] = eegscan::read_triangles(prhs[2 + 2 * s], s, vertices[s].size());
       surfaces[s] = {vertices[s].data(), static_cast<int>(vertices[s].size()), triangles[s].data(),
                      static_cast<int>(triangles[s].size() / 3)};
       N += surfaces[s].nTriangles;
     }
     if (N > kMaxBemTriangles) {
-      eegscan::fail(kName, ErrorKind::tooLarge,
-                    "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
-                        std::to_string(kMaxBemTriangles) + " fit one N x N matrix B");
+      throw EegscanError(ErrorKind::tooLarge,
+                         "the surfaces hold " + std::to_string(N) + " triangles in all; at most " +
+                             std::to_string(kMaxBemTriangles) + " fit one N x N matrix B");
     }
     const long K = surfaces[kSurfaces - 1].nTriangles;
     require_memory(N, K);

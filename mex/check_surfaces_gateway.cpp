@@ -97,17 +97,18 @@ mxArray* report_struct(const SurfacesReport& report, const std::vector<SurfaceMe
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
     if (nrhs < 2 || nrhs % 2 != 0) {
-      eegscan::fail(kName, ErrorKind::inputCount,
-                    "expected pairs of inputs V1, F1, V2, F2, ..., got " + std::to_string(nrhs) +
-                        "; report = check_surfaces(V1, F1, V2, F2, ...)");
+      throw EegscanError(ErrorKind::inputCount,
+                         "expected pairs of inputs V1, F1, V2, F2, ..., got " +
+                             std::to_string(nrhs) +
+                             "; report = check_surfaces(V1, F1, V2, F2, ...)");
     }
-    if (nlhs > 1) eegscan::fail(kName, ErrorKind::outputCount, "check_surfaces returns one output");
+    if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, "check_surfaces returns one output");
     const int nSurfaces = nrhs / 2;
     std::vector<SurfaceMesh> meshes;
     for (int s = 0; s < nSurfaces; ++s) {
       const std::string number = std::to_string(s + 1);
       meshes.push_back(
-          eegscan::read_surface(kName, prhs[2 * s], prhs[2 * s + 1], "V" + number, "F" + number));
+          eegscan::read_surface(prhs[2 * s], prhs[2 * s + 1], "V" + number, "F" + number));
     }
     std::vector<HeadSurface> surfaces;
     for (const SurfaceMesh& mesh : meshes) surfaces.push_back(mesh.view());

@@ -19,26 +19,26 @@ const char* const kUsage = "Usage : previous = eegscan_threads(n) or n = eegscan
 
 int read_count(const mxArray* argument) {
   if (!eegscan::is_real_double(argument) || mxGetNumberOfElements(argument) != 1) {
-    eegscan::fail(kName, ErrorKind::badInput, "n must be a real double scalar");
+    throw EegscanError(ErrorKind::badInput, "n must be a real double scalar");
   }
   const double n = mxGetScalar(argument);
   if (!(n >= 0.0 && n <= kMaxThreads) || n != std::floor(n)) {
-    eegscan::fail(kName, ErrorKind::badInput,
-                  "n must be a whole number from 0 (the default) to " +
-                      std::to_string(kMaxThreads) + "; it is " + eegscan::number_text(n));
+    throw EegscanError(ErrorKind::badInput, "n must be a whole number from 0 (the default) to " +
+                                                std::to_string(kMaxThreads) + "; it is " +
+                                                eegscan::number_text(n));
   }
   return static_cast<int>(n);
 }
 
 void threads(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs > 1 || nlhs > 1) eegscan::fail(kName, ErrorKind::usage, kUsage);
+  if (nrhs > 1 || nlhs > 1) throw EegscanError(ErrorKind::usage, kUsage);
   const int previous = thread_count();
   if (nrhs == 1) {
     const int n = read_count(prhs[0]);
     const int status = n > 0 ? setenv("EEGSCAN_NUM_THREADS", std::to_string(n).c_str(), 1)
                              : unsetenv("EEGSCAN_NUM_THREADS");
     if (status != 0) {
-      eegscan::fail(kName, ErrorKind::failed, "could not set EEGSCAN_NUM_THREADS");
+      throw EegscanError(ErrorKind::failed, "could not set EEGSCAN_NUM_THREADS");
     }
   }
   plhs[0] = mxCreateDoubleScalar(previous);

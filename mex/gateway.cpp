@@ -8,52 +8,46 @@
 
 namespace eegscan {
 
-void fail(const char* function, ErrorKind kind, const std::string& message) {
-  throw GatewayError(std::string("eegscan:") + function + ":" + error_kind_name(kind), message);
-}
-
 bool is_real_double(const mxArray* argument) {
   return argument != nullptr && mxIsDouble(argument) && !mxIsComplex(argument) &&
          !mxIsSparse(argument);
 }
 
-void require_real_double(const char* function, const mxArray* argument, const char* name) {
+void require_real_double(const mxArray* argument, const char* name) {
   if (!is_real_double(argument)) {
-    fail(function, ErrorKind::badInput,
-         std::string(name) + " must be a real, full double array");
+    throw EegscanError(ErrorKind::badInput,
+                       std::string(name) + " must be a real, full double array");
   }
 }
 
-void require_min_elements(const char* function, const mxArray* argument, const char* name,
-                          std::size_t count) {
+void require_min_elements(const mxArray* argument, const char* name, std::size_t count) {
   if (mxGetNumberOfElements(argument) < count) {
-    fail(function, ErrorKind::badInput,
-         std::string(name) + " must hold at least " + std::to_string(count) +
-             (count == 1 ? " element" : " elements"));
+    throw EegscanError(ErrorKind::badInput, std::string(name) + " must hold at least " +
+                                                std::to_string(count) +
+                                                (count == 1 ? " element" : " elements"));
   }
 }
 
-void require_char_row(const char* function, const mxArray* argument, const char* name) {
+void require_char_row(const mxArray* argument, const char* name) {
   if (argument == nullptr || !mxIsChar(argument) ||
       (mxGetM(argument) > 1 && mxGetNumberOfElements(argument) > 0)) {
-    fail(function, ErrorKind::badInput, std::string(name) + " must be a character row");
+    throw EegscanError(ErrorKind::badInput, std::string(name) + " must be a character row");
   }
 }
 
-void reject_swapped_points(const char* function, const mxArray* argument, const char* name,
-                           PointLayout layout) {
+void reject_swapped_points(const mxArray* argument, const char* name, PointLayout layout) {
   if (mxGetNumberOfDimensions(argument) != 2) return;
   const std::size_t rows = mxGetM(argument);
   const std::size_t columns = mxGetN(argument);
   const bool swapped = layout == PointLayout::columns ? columns == 3 && rows > 3
                                                       : rows == 3 && columns > 3;
   if (!swapped) return;
-  fail(function, ErrorKind::badShape,
-       std::string(name) + " must be " +
-           (layout == PointLayout::columns ? "3 x n (one point per column)"
-                                           : "n x 3 (one point per row)") +
-           ", but it is " + std::to_string(rows) + " x " + std::to_string(columns) +
-           ": pass its transpose");
+  throw EegscanError(ErrorKind::badShape,
+                     std::string(name) + " must be " +
+                         (layout == PointLayout::columns ? "3 x n (one point per column)"
+                                                         : "n x 3 (one point per row)") +
+                         ", but it is " + std::to_string(rows) + " x " + std::to_string(columns) +
+                         ": pass its transpose");
 }
 
 long truncated_index(double oneBased, long count) {
@@ -74,14 +68,14 @@ std::string char_array_text(const mxArray* argument) {
   return std::string(buffer.data());
 }
 
-std::string file_name_text(const char* function, const mxArray* argument, const char* name) {
+std::string file_name_text(const mxArray* argument, const char* name) {
   const mxChar* characters = mxGetChars(argument);
   const std::size_t count = mxGetNumberOfElements(argument);
   for (std::size_t k = 0; characters != nullptr && k < count; ++k) {
     if (characters[k] == 0) {
-      fail(function, ErrorKind::file,
-           std::string(name) + " holds a NUL character (at position " + std::to_string(k + 1) +
-               "); a file name cannot");
+      throw EegscanError(ErrorKind::file, std::string(name) +
+                                              " holds a NUL character (at position " +
+                                              std::to_string(k + 1) + "); a file name cannot");
     }
   }
   return char_array_text(argument);

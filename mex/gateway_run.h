@@ -1,4 +1,7 @@
-// run_gateway(): the body of every mexFunction runs inside it.
+// run_gateway(): the body of every mexFunction runs inside it, and the one
+// place that names the function in an error: an EegscanError(kind, message)
+// thrown by a check of mex/ or by the numerical core becomes the identifier
+// eegscan:<function>:<kind> with that message.
 #pragma once
 
 #include <exception>
@@ -7,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "mex/error_identifier.h"
 #include "mex/host_call.h"
 
 namespace eegscan {
@@ -14,7 +18,7 @@ namespace eegscan {
 // Memory that ran out, wherever it struck (a library allocation, the
 // numerical core's arrays, a thread's resources), is one error with one text.
 inline void out_of_memory(const char* function, std::string* identifier, std::string* message) {
-  *identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::outOfMemory);
+  *identifier = error_identifier(function, ErrorKind::outOfMemory);
   *message = "not enough memory for this call";
 }
 
@@ -27,14 +31,11 @@ void run_gateway(const char* function, Body&& body) {
     begin_host_call();
     body();
     return;
-  } catch (const GatewayError& error) {
-    identifier = error.identifier();
-    message = error.what();
   } catch (const EegscanError& error) {
     if (error.kind() == ErrorKind::outOfMemory) {
       out_of_memory(function, &identifier, &message);
     } else {
-      identifier = std::string("eegscan:") + function + ":" + error_kind_name(error.kind());
+      identifier = error_identifier(function, error.kind());
       message = error.what();
     }
     interrupted = error.kind() == ErrorKind::interrupted;
@@ -50,7 +51,7 @@ void run_gateway(const char* function, Body&& body) {
         error.code() == std::errc::resource_unavailable_try_again) {
       out_of_memory(function, &identifier, &message);
     } else {
-      identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
+      identifier = error_identifier(function, ErrorKind::failed);
       message = error.what();
     }
   } catch (const std::exception& error) {
@@ -60,7 +61,7 @@ void run_gateway(const char* function, Body&& body) {
     if (std::string(error.what()).find("failed to allocate") != std::string::npos) {
       out_of_memory(function, &identifier, &message);
     } else {
-      identifier = std::string("eegscan:") + function + ":" + error_kind_name(ErrorKind::failed);
+      identifier = error_identifier(function, ErrorKind::failed);
       message = error.what();
     }
   }

@@ -19,30 +19,29 @@ const char* const kFunction = "grid_peaks";
 // The optional count argument: a positive whole number or Inf.
 double peak_count(const mxArray* argument) {
   if (!eegscan::is_real_double(argument) || mxGetNumberOfElements(argument) != 1) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "count must be a positive whole number or Inf");
+    throw EegscanError(ErrorKind::badInput, "count must be a positive whole number or Inf");
   }
   const double count = mxGetScalar(argument);
   if (!(count >= 1) || (std::isfinite(count) && count != std::floor(count))) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "count must be a positive whole number or Inf");
+    throw EegscanError(ErrorKind::badInput, "count must be a positive whole number or Inf");
   }
   return count;
 }
 
 void grid_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
-    eegscan::fail(kFunction, ErrorKind::usage,
-                  "usage: [index, value] = grid_peaks(grid, values, count, Name, Value...)");
+    throw EegscanError(ErrorKind::usage,
+                       "usage: [index, value] = grid_peaks(grid, values, count, Name, Value...)");
   }
-  if (nlhs > 2) eegscan::fail(kFunction, ErrorKind::outputCount, "grid_peaks makes two outputs");
-  const MatrixView grid = eegscan::points_argument(kFunction, prhs[0], "grid", true);
+  if (nlhs > 2) throw EegscanError(ErrorKind::outputCount, "grid_peaks makes two outputs");
+  const MatrixView grid = eegscan::points_argument(prhs[0], "grid", true);
   const long nPoints = grid.rows;
   const mxArray* values = prhs[1];
   const bool isVector = mxGetNumberOfDimensions(values) == 2 && (mxGetM(values) == 1 || mxGetN(values) == 1);
   if (!eegscan::is_real_double(values) || static_cast<long>(mxGetNumberOfElements(values)) != nPoints ||
       (nPoints > 0 && !isVector)) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  "values must be a real double vector of " + std::to_string(nPoints) +
-                      " values, one per point");
+    throw EegscanError(ErrorKind::badInput, "values must be a real double vector of " +
+                                                std::to_string(nPoints) + " values, one per point");
   }
   int first = 2;
   double count = INFINITY;
@@ -52,11 +51,11 @@ void grid_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   double spacing = 0.0;
   eegscan::read_name_value_options(
-      kFunction, nrhs, prhs, first, "'Spacing'", [&](const std::string& name, const mxArray* value) {
+      nrhs, prhs, first, "'Spacing'", [&](const std::string& name, const mxArray* value) {
         if (name != "spacing") return false;
         if (!eegscan::is_real_double(value) || mxGetNumberOfElements(value) != 1 ||
             !(mxGetScalar(value) > 0.0) || !std::isfinite(mxGetScalar(value))) {
-          eegscan::fail(kFunction, ErrorKind::badOption, "'Spacing' must be a positive finite scalar");
+          throw EegscanError(ErrorKind::badOption, "'Spacing' must be a positive finite scalar");
         }
         spacing = mxGetScalar(value);
         return true;
@@ -67,10 +66,10 @@ void grid_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const PointLattice lattice =
         spacing > 0.0 ? point_lattice_of_spacing(grid, spacing) : infer_point_lattice(grid);
     if (!lattice.regular) {
-      eegscan::fail(kFunction, ErrorKind::badInput,
-                    spacing > 0.0 ? "the grid points are not on a cubic lattice of spacing " +
-                                        eegscan::number_text(spacing)
-                                  : std::string("the grid points are not on a lattice"));
+      throw EegscanError(ErrorKind::badInput,
+                         spacing > 0.0 ? "the grid points are not on a cubic lattice of spacing " +
+                                             eegscan::number_text(spacing)
+                                       : std::string("the grid points are not on a lattice"));
     }
     peaks = lattice_peaks(grid, mxGetPr(values), lattice);
   }

@@ -24,9 +24,9 @@
 
 namespace eegscan {
 
-HeadKind read_head_kind(const char* function, const mxArray* head);
+HeadKind read_head_kind(const mxArray* head);
 
-HeadModel read_head(const char* function, const mxArray* head);
+HeadModel read_head(const mxArray* head);
 
 // The innermost surface of a bem head: the view on vertices{3} (nV x 3) and
 // the 0-based corners of faces{3} (three per triangle, 1-based in the
@@ -35,6 +35,6 @@ struct InnerSurface {
   MatrixView vertices;
   std::vector<int> triangles;
 };
-InnerSurface read_inner_surface(const char* function, const mxArray* head);
+InnerSurface read_inner_surface(const mxArray* head);
 
 }  // namespace eegscan

@@ -6,8 +6,8 @@
 
 namespace eegscan {
 
-std::vector<std::string> labels_argument(const char* function, const mxArray* value,
-                                         const std::string& name, long count, bool oneAllowed) {
+std::vector<std::string> labels_argument(const mxArray* value, const std::string& name, long count,
+                                         bool oneAllowed) {
   std::vector<std::string> labels;
   if (oneAllowed && mxIsChar(value) && mxGetM(value) == 1) {
     labels.push_back(char_array_text(value));
@@ -17,21 +17,21 @@ std::vector<std::string> labels_argument(const char* function, const mxArray* va
     for (std::size_t k = 0; k < n; ++k) {
       const mxArray* cell = mxGetCell(value, k);
       if (cell == nullptr || !mxIsChar(cell) || mxGetM(cell) > 1) {
-        fail(function, ErrorKind::badInput,
-             name + " must be a cell array of character rows (labels); element " +
-                 std::to_string(k + 1) + " is not text");
+        throw EegscanError(ErrorKind::badInput,
+                           name + " must be a cell array of character rows (labels); element " +
+                               std::to_string(k + 1) + " is not text");
       }
       labels.push_back(mxGetNumberOfElements(cell) == 0 ? std::string() : char_array_text(cell));
     }
   } else {
-    fail(function, ErrorKind::badInput,
-         name + " must be a cell array of labels (a vector of character rows)");
+    throw EegscanError(ErrorKind::badInput,
+                       name + " must be a cell array of labels (a vector of character rows)");
   }
   if (count >= 0 && static_cast<long>(labels.size()) != count) {
-    fail(function, ErrorKind::badShape,
-         name + " must hold " + std::to_string(count) + " labels (one per " +
-             (name.find("Channels") != std::string::npos ? "data row" : "electrode") + "), not " +
-             std::to_string(labels.size()));
+    throw EegscanError(ErrorKind::badShape,
+                       name + " must hold " + std::to_string(count) + " labels (one per " +
+                           (name.find("Channels") != std::string::npos ? "data row" : "electrode") +
+                           "), not " + std::to_string(labels.size()));
   }
   return labels;
 }
@@ -42,20 +42,19 @@ mxArray* labels_array(const std::vector<std::string>& labels) {
   return cell;
 }
 
-std::string unit_option(const char* function, const mxArray* value) {
+std::string unit_option(const mxArray* value) {
   const std::string text =
       mxIsChar(value) && mxGetM(value) <= 1 && mxGetNumberOfElements(value) <= 2
           ? (mxGetNumberOfElements(value) == 0 ? std::string() : char_array_text(value))
           : std::string("?");
   if (length_unit_lead_field_scale(text) == 0.0) {
-    fail(function, ErrorKind::badOption,
-         std::string("'Unit' must be ") + length_unit_names() +
-             ", the unit of the electrodes' coordinates");
+    throw EegscanError(ErrorKind::badOption, std::string("'Unit' must be ") + length_unit_names() +
+                                                 ", the unit of the electrodes' coordinates");
   }
   return text;
 }
 
-std::string head_unit(const char* function, const mxArray* head) {
+std::string head_unit(const mxArray* head) {
   const mxArray* value = mxGetField(head, 0, "unit");
   if (value == nullptr) return "";
   const std::string text =
@@ -63,20 +62,20 @@ std::string head_unit(const char* function, const mxArray* head) {
           ? (mxGetNumberOfElements(value) == 0 ? std::string() : char_array_text(value))
           : std::string("?");
   if (length_unit_lead_field_scale(text) == 0.0) {
-    fail(function, ErrorKind::badInput, std::string("head.unit must be ") + length_unit_names());
+    throw EegscanError(ErrorKind::badInput,
+                       std::string("head.unit must be ") + length_unit_names());
   }
   return text;
 }
 
-std::vector<std::string> head_labels(const char* function, const mxArray* head, long nElectrodes) {
+std::vector<std::string> head_labels(const mxArray* head, long nElectrodes) {
   const mxArray* value = mxGetField(head, 0, "labels");
   // {} or an empty array (a head without labels, as Python hands it back).
   if (value == nullptr || mxGetNumberOfElements(value) == 0) return {};
-  std::vector<std::string> labels =
-      labels_argument(function, value, "head.labels", nElectrodes, false);
+  std::vector<std::string> labels = labels_argument(value, "head.labels", nElectrodes, false);
   const std::string twice = repeated_label(labels);
   if (!twice.empty()) {
-    fail(function, ErrorKind::badInput, "head.labels holds '" + twice + "' twice");
+    throw EegscanError(ErrorKind::badInput, "head.labels holds '" + twice + "' twice");
   }
   return labels;
 }

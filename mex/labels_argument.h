@@ -14,22 +14,22 @@ namespace eegscan {
 // none); a single character row is one label when `oneAllowed`. With
 // count >= 0 there must be exactly that many (badShape naming the count);
 // badInput for another class or a cell that is not text.
-std::vector<std::string> labels_argument(const char* function, const mxArray* value,
-                                         const std::string& name, long count, bool oneAllowed);
+std::vector<std::string> labels_argument(const mxArray* value, const std::string& name, long count,
+                                         bool oneAllowed);
 
 // nE x 1 cell of the labels (the form of read_electrodes' labels).
 mxArray* labels_array(const std::vector<std::string>& labels);
 
 // The text of a 'Unit' option: 'm', 'cm', 'mm' or '' (badOption otherwise).
-std::string unit_option(const char* function, const mxArray* value);
+std::string unit_option(const mxArray* value);
 
 // head.unit of a head struct: '' when the field is missing (a head made
 // before units); badInput for any other value than those of unit_option.
-std::string head_unit(const char* function, const mxArray* head);
+std::string head_unit(const mxArray* head);
 
 // head.labels of a head struct with nElectrodes electrodes: empty when the
 // field is missing or {}; badShape for another count, badInput for a
 // repeated label.
-std::vector<std::string> head_labels(const char* function, const mxArray* head, long nElectrodes);
+std::vector<std::string> head_labels(const mxArray* head, long nElectrodes);
 
 }  // namespace eegscan

@@ -16,18 +16,17 @@ const char* const kFunction = "lead_field";
 
 void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "usage: L = lead_field(head, grid, Name, Value...)");
+    throw EegscanError(ErrorKind::inputCount, "usage: L = lead_field(head, grid, Name, Value...)");
   }
-  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "lead_field makes one output");
-  const HeadModel head = eegscan::read_head(kFunction, prhs[0]);
-  const MatrixView grid = eegscan::points_argument(kFunction, prhs[1], "grid", true);
+  if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, "lead_field makes one output");
+  const HeadModel head = eegscan::read_head(prhs[0]);
+  const MatrixView grid = eegscan::points_argument(prhs[1], "grid", true);
   const long nElectrodes = head.electrode_count();
   Reference reference;
-  eegscan::read_name_value_options(kFunction, nrhs, prhs, 2, "'Reference'",
+  eegscan::read_name_value_options(nrhs, prhs, 2, "'Reference'",
                                    [&](const std::string& name, const mxArray* value) {
                                      if (name != "reference") return false;
-                                     reference = eegscan::reference_option(kFunction, value, nElectrodes);
+                                     reference = eegscan::reference_option(value, nElectrodes);
                                      return true;
                                    });
 

@@ -23,28 +23,24 @@ struct ConductivityChoice {
   double given[3] = {0.0, 0.0, 0.0};  // [brain skull scalp] of a vector
   double values[4] = {0.0, 0.0, 0.0, 0.0};
 };
-ConductivityChoice read_conductivity_profile(const char* function, const mxArray* argument);
+ConductivityChoice read_conductivity_profile(const mxArray* argument);
 
 // Rows of an n x 3 real double matrix, n >= 1, n in the int range.
-std::size_t require_three_columns(const char* function, const mxArray* argument,
-                                  const std::string& name, const char* what);
+std::size_t require_three_columns(const mxArray* argument, const std::string& name,
+                                  const char* what);
 
 // Every element of an n x 3 matrix is finite; `what` names one element.
-void require_finite_rows(const char* function, const mxArray* argument, const std::string& name,
-                         const char* what);
+void require_finite_rows(const mxArray* argument, const std::string& name, const char* what);
 
 // V<s + 1> (n x 3) as Point3 records.
-std::vector<Point3> read_vertices(const char* function, const mxArray* argument, int s);
+std::vector<Point3> read_vertices(const mxArray* argument, int s);
 // The same for an argument of any name ("V").
-std::vector<Point3> read_named_vertices(const char* function, const mxArray* argument,
-                                        const std::string& name);
+std::vector<Point3> read_named_vertices(const mxArray* argument, const std::string& name);
 
 // F<s + 1> (m x 3, 1-based) as 0-based corner triples.
-std::vector<int> read_triangles(const char* function, const mxArray* argument, int s,
-                                std::size_t nVertices);
+std::vector<int> read_triangles(const mxArray* argument, int s, std::size_t nVertices);
 // The same for arguments of any names ("F" numbering the rows of "V").
-std::vector<int> read_named_triangles(const char* function, const mxArray* argument,
-                                      const std::string& name, const std::string& vertexName,
-                                      std::size_t nVertices);
+std::vector<int> read_named_triangles(const mxArray* argument, const std::string& name,
+                                      const std::string& vertexName, std::size_t nVertices);
 
 }  // namespace eegscan

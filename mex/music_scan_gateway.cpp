@@ -63,23 +63,23 @@ mxArray* info_struct(const SignalSubspace& subspace, long dimension, mxArray* or
 
 void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 3) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "at least 3 inputs needed: [V1, V2, info] = music_scan(source, grid, data, "
-                  "Name, Value, ...)");
+    throw EegscanError(ErrorKind::inputCount,
+                       "at least 3 inputs needed: [V1, V2, info] = music_scan(source, grid, data, "
+                       "Name, Value, ...)");
   }
-  if (nlhs > 3) eegscan::fail(kFunction, ErrorKind::outputCount, "at most 3 outputs: [V1, V2, info]");
+  if (nlhs > 3) throw EegscanError(ErrorKind::outputCount, "at most 3 outputs: [V1, V2, info]");
   clear_stop_request();
   eegscan::ScanArguments arguments;
-  eegscan::read_scan_arguments(kFunction, nrhs, prhs, 3, false, arguments);
+  eegscan::read_scan_arguments(nrhs, prhs, 3, false, arguments);
   const long nPoints = arguments.grid.rows;
   const long dimension = arguments.space.dimension;
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
   // Refinement needs lead fields between the grid points: a head's.
   const bool headSource = mxIsStruct(prhs[0]);
   if (arguments.refine == 1 && !headSource) {
-    eegscan::fail(kFunction, ErrorKind::badOption,
-                  "'Refine', true needs a head struct as the source: a lead-field matrix or a "
-                  "store has lead fields at the grid points only");
+    throw EegscanError(ErrorKind::badOption,
+                       "'Refine', true needs a head struct as the source: a lead-field matrix or a "
+                       "store has lead fields at the grid points only");
   }
 
   // Not zeroed: music_map writes every point of each (zeros where a point
@@ -113,7 +113,7 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       rows.assign(peaks.begin(), peaks.begin() + count);
     }
     const eegscan::RefinedPeakArrays refined =
-        eegscan::refined_peak_arrays(kFunction, prhs[0], arguments, subspace, rows);
+        eegscan::refined_peak_arrays(prhs[0], arguments, subspace, rows);
     plhs[2] = info_struct(subspace, dimension, orientation, peaks, refined, data, arguments.space,
                           arguments.unit);
   }

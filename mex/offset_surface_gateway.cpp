@@ -14,7 +14,7 @@ const char* const kName = "offset_surface";
 
 double read_distance(const mxArray* argument) {
   if (!eegscan::is_real_double(argument) || mxGetNumberOfElements(argument) != 1) {
-    eegscan::fail(kName, ErrorKind::badInput, "distance must be a real double scalar");
+    throw EegscanError(ErrorKind::badInput, "distance must be a real double scalar");
   }
   return mxGetPr(argument)[0];
 }
@@ -24,12 +24,11 @@ double read_distance(const mxArray* argument) {
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   eegscan::run_gateway(kName, [&] {
     if (nrhs != 3) {
-      eegscan::fail(kName, ErrorKind::inputCount,
-                    "expected 3 inputs, got " + std::to_string(nrhs) +
-                        "; [V, F] = offset_surface(V, F, distance)");
+      throw EegscanError(ErrorKind::inputCount, "expected 3 inputs, got " + std::to_string(nrhs) +
+                                                    "; [V, F] = offset_surface(V, F, distance)");
     }
-    if (nlhs > 2) eegscan::fail(kName, ErrorKind::outputCount, "offset_surface returns V and F");
-    const SurfaceMesh given = eegscan::read_surface(kName, prhs[0], prhs[1], "V", "F");
+    if (nlhs > 2) throw EegscanError(ErrorKind::outputCount, "offset_surface returns V and F");
+    const SurfaceMesh given = eegscan::read_surface(prhs[0], prhs[1], "V", "F");
     const double distance = read_distance(prhs[2]);
     const SurfaceMesh moved = offset_surface(given.view(), distance);
     mxArray* vertices = eegscan::vertices_array(moved);

@@ -6,8 +6,7 @@
 
 namespace eegscan {
 
-RefinedPeakArrays refined_peak_arrays(const char* function, const mxArray* head,
-                                      const ScanArguments& arguments,
+RefinedPeakArrays refined_peak_arrays(const mxArray* head, const ScanArguments& arguments,
                                       const SignalSubspace& subspace,
                                       const std::vector<long>& rows) {
   const mwSize n = rows.size();
@@ -17,7 +16,7 @@ RefinedPeakArrays refined_peak_arrays(const char* function, const mxArray* head,
   out.V1 = mxCreateDoubleMatrix(n, 1, mxREAL);
   if (n == 0) return out;
   InnerSurface inner;
-  if (arguments.head.kind == HeadKind::bem) inner = read_inner_surface(function, head);
+  if (arguments.head.kind == HeadKind::bem) inner = read_inner_surface(head);
   ContinuousLeadField field(arguments.head, arguments.space, arguments.reference, inner.vertices,
                             inner.triangles);
   refine_peaks(field, arguments.grid, subspace, rows, mxGetPr(out.positions),

@@ -18,10 +18,9 @@ struct RefinedPeakArrays {
 
 // Refines the peaks at the 0-based grid rows of a head source (prhs[0], read
 // into arguments) against the data's signal subspace (refine_peaks). Empty
-// arrays (0 x 3, 0 x 1) for no rows. Throws GatewayError and what the
-// computation throws.
-RefinedPeakArrays refined_peak_arrays(const char* function, const mxArray* head,
-                                      const ScanArguments& arguments,
+// arrays (0 x 3, 0 x 1) for no rows. Throws EegscanError (its own checks
+// and the computation's).
+RefinedPeakArrays refined_peak_arrays(const mxArray* head, const ScanArguments& arguments,
                                       const SignalSubspace& subspace,
                                       const std::vector<long>& rows);
 

@@ -22,11 +22,11 @@ const char* const kOutputCountMessage =
     "One output argument needed:\n output=pemrick(argument1,argument2);";
 
 void check_points_argument(const mxArray* argument, const char* name) {
-  eegscan::require_real_double(kFunction, argument, name);
-  eegscan::reject_swapped_points(kFunction, argument, name, eegscan::PointLayout::rows);
-  eegscan::require_min_elements(kFunction, argument, name, 3);
+  eegscan::require_real_double(argument, name);
+  eegscan::reject_swapped_points(argument, name, eegscan::PointLayout::rows);
+  eegscan::require_min_elements(argument, name, 3);
   if (mxGetNumberOfElements(argument) / 3 > static_cast<std::size_t>(INT_MAX)) {
-    eegscan::fail(kFunction, ErrorKind::badInput, std::string(name) + " holds too many points");
+    throw EegscanError(ErrorKind::badInput, std::string(name) + " holds too many points");
   }
 }
 
@@ -39,8 +39,8 @@ MatrixView point_blocks(const mxArray* argument) {
 }
 
 void pemrick(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 2) eegscan::fail(kFunction, ErrorKind::inputCount, kInputCountMessage);
-  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, kOutputCountMessage);
+  if (nrhs != 2) throw EegscanError(ErrorKind::inputCount, kInputCountMessage);
+  if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, kOutputCountMessage);
   check_points_argument(prhs[0], "argument1 (the source points)");
   check_points_argument(prhs[1], "argument2 (the sensor points)");
 
@@ -48,8 +48,8 @@ void pemrick(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const MatrixView sensors = point_blocks(prhs[1]);
   const Point3 first = row_point(sensors, 0);
   if (first.x * first.x + first.y * first.y + first.z * first.z == 0.0) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  "the first sensor fixes the head radius and must not be at the centre");
+    throw EegscanError(ErrorKind::badInput,
+                       "the first sensor fixes the head radius and must not be at the centre");
   }
 
   mxArray* output = mxCreateDoubleMatrix(sensors.rows, 3 * sources.rows, mxREAL);

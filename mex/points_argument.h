@@ -11,7 +11,6 @@ namespace eegscan {
 // The n x 3 view of a real double matrix; badInput for another class, badShape
 // (naming the expected shape, and suggesting a transpose for 3 x n) for
 // another shape. With requireFinite, badInput for NaN or Inf.
-MatrixView points_argument(const char* function, const mxArray* argument, const std::string& name,
-                           bool requireFinite);
+MatrixView points_argument(const mxArray* argument, const std::string& name, bool requireFinite);
 
 }  // namespace eegscan

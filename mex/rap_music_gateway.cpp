@@ -25,7 +25,7 @@ int read_source_count(const mxArray* value) {
                        ? mxGetPr(value)[0]
                        : 0.0;
   if (!(n >= 1 && n == std::floor(n) && n < 1e6)) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "nSources must be a positive whole number");
+    throw EegscanError(ErrorKind::badInput, "nSources must be a positive whole number");
   }
   return static_cast<int>(n);
 }
@@ -76,15 +76,16 @@ mxArray* dipole_structs(const RapResult& result, const std::vector<double>& cova
 
 void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "at least 4 inputs needed: dipoles = rap_music(source, grid, data, nSources, "
-                  "Name, Value, ...)");
+    throw EegscanError(
+        ErrorKind::inputCount,
+        "at least 4 inputs needed: dipoles = rap_music(source, grid, data, nSources, "
+        "Name, Value, ...)");
   }
-  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "one output: dipoles");
+  if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, "one output: dipoles");
   clear_stop_request();
   const int nSources = read_source_count(prhs[3]);
   eegscan::ScanArguments arguments;
-  eegscan::read_scan_arguments(kFunction, nrhs, prhs, 4, true, arguments);
+  eegscan::read_scan_arguments(nrhs, prhs, 4, true, arguments);
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) {
     arguments.signalDimension = nSources;
   }
@@ -98,27 +99,28 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   if (subspace.signalDim < nSources) {
-    eegscan::fail(kFunction, ErrorKind::badOption,
-                  "the signal dimension (" + std::to_string(subspace.signalDim) +
-                      ") is below nSources (" + std::to_string(nSources) +
-                      "): each source needs a dimension of the signal subspace");
+    throw EegscanError(ErrorKind::badOption,
+                       "the signal dimension (" + std::to_string(subspace.signalDim) +
+                           ") is below nSources (" + std::to_string(nSources) +
+                           "): each source needs a dimension of the signal subspace");
   }
   // Refinement needs lead fields between the grid points: a head's.
   const bool headSource = mxIsStruct(prhs[0]);
   if (arguments.refine == 1 && !headSource) {
-    eegscan::fail(kFunction, ErrorKind::badOption,
-                  "'Refine', true needs a head struct as the source: a lead-field matrix or a "
-                  "store has lead fields at the grid points only");
+    throw EegscanError(ErrorKind::badOption,
+                       "'Refine', true needs a head struct as the source: a lead-field matrix or a "
+                       "store has lead fields at the grid points only");
   }
   const bool refine = headSource && arguments.refine != 0;
   if (arguments.bootstrap > 0 && !refine) {
-    eegscan::fail(kFunction, ErrorKind::badOption,
-                  "'Bootstrap' needs refined dipoles: a head struct as the source and 'Refine' "
-                  "true");
+    throw EegscanError(
+        ErrorKind::badOption,
+        "'Bootstrap' needs refined dipoles: a head struct as the source and 'Refine' "
+        "true");
   }
   eegscan::InnerSurface inner;
   if (refine && arguments.head.kind == HeadKind::bem) {
-    inner = eegscan::read_inner_surface(kFunction, prhs[0]);
+    inner = eegscan::read_inner_surface(prhs[0]);
   }
   // Made only for refinement: a BEM head's costs one product of its inner rows.
   std::unique_ptr<ContinuousLeadField> field;

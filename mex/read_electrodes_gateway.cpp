@@ -27,14 +27,14 @@ mxArray* point_rows(const std::vector<double>& points) {
 
 void read_electrodes(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 1) {
-    eegscan::fail(kFunction, ErrorKind::usage,
-                  "usage: [positions, labels, unit, fiducials] = read_electrodes(fileName)");
+    throw EegscanError(ErrorKind::usage,
+                       "usage: [positions, labels, unit, fiducials] = read_electrodes(fileName)");
   }
-  if (nlhs > 4) eegscan::fail(kFunction, ErrorKind::outputCount, "read_electrodes makes four outputs");
+  if (nlhs > 4) throw EegscanError(ErrorKind::outputCount, "read_electrodes makes four outputs");
   if (!mxIsChar(prhs[0]) || mxGetNumberOfDimensions(prhs[0]) != 2 || mxGetM(prhs[0]) != 1) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "fileName must be a character row");
+    throw EegscanError(ErrorKind::badInput, "fileName must be a character row");
   }
-  std::string path = eegscan::file_name_text(kFunction, prhs[0], "fileName");
+  std::string path = eegscan::file_name_text(prhs[0], "fileName");
   // Octave's fopen, which the earlier reader used, expands a leading ~.
   const char* home = std::getenv("HOME");
   if (home != nullptr && (path == "~" || path.rfind("~/", 0) == 0)) path = home + path.substr(1);

@@ -13,12 +13,12 @@ namespace {
 const char* const kFunction = "read_surface";
 
 void read_surface(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 1) eegscan::fail(kFunction, ErrorKind::usage, "usage: [V, F] = read_surface(fileName)");
-  if (nlhs > 2) eegscan::fail(kFunction, ErrorKind::outputCount, "read_surface makes two outputs");
+  if (nrhs != 1) throw EegscanError(ErrorKind::usage, "usage: [V, F] = read_surface(fileName)");
+  if (nlhs > 2) throw EegscanError(ErrorKind::outputCount, "read_surface makes two outputs");
   if (!mxIsChar(prhs[0]) || mxGetNumberOfDimensions(prhs[0]) != 2 || mxGetM(prhs[0]) != 1) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "fileName must be a character row");
+    throw EegscanError(ErrorKind::badInput, "fileName must be a character row");
   }
-  std::string path = eegscan::file_name_text(kFunction, prhs[0], "fileName");
+  std::string path = eegscan::file_name_text(prhs[0], "fileName");
   // As read_electrodes: a leading ~ is the home folder.
   const char* home = std::getenv("HOME");
   if (home != nullptr && (path == "~" || path.rfind("~/", 0) == 0)) path = home + path.substr(1);

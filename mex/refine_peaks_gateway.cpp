@@ -21,17 +21,16 @@ constexpr double kDefaultEpsilon = 0.999;
 std::vector<long> read_rows(const mxArray* value, long nPoints) {
   if (!eegscan::is_real_double(value) || mxGetNumberOfDimensions(value) != 2 ||
       (mxGetM(value) > 1 && mxGetN(value) > 1)) {
-    eegscan::fail(kFunction, ErrorKind::badShape,
-                  "rows must be a vector of grid rows (1 to nPoints), e.g. info.peaks");
+    throw EegscanError(ErrorKind::badShape,
+                       "rows must be a vector of grid rows (1 to nPoints), e.g. info.peaks");
   }
   const long n = static_cast<long>(mxGetNumberOfElements(value));
   std::vector<long> rows(n);
   for (long k = 0; k < n; ++k) {
     const double r = mxGetPr(value)[k];
     if (!(r >= 1 && r <= static_cast<double>(nPoints) && r == std::floor(r))) {
-      eegscan::fail(kFunction, ErrorKind::badIndex,
-                    "rows must be whole numbers from 1 to the grid's " + std::to_string(nPoints) +
-                        " points");
+      throw EegscanError(ErrorKind::badIndex, "rows must be whole numbers from 1 to the grid's " +
+                                                  std::to_string(nPoints) + " points");
     }
     rows[k] = static_cast<long>(r) - 1;
   }
@@ -40,22 +39,24 @@ std::vector<long> read_rows(const mxArray* value, long nPoints) {
 
 void refine_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "at least 4 inputs needed: [positions, orientations, V1] = refine_peaks(head, "
-                  "grid, data, rows, Name, Value, ...)");
+    throw EegscanError(
+        ErrorKind::inputCount,
+        "at least 4 inputs needed: [positions, orientations, V1] = refine_peaks(head, "
+        "grid, data, rows, Name, Value, ...)");
   }
-  if (nlhs > 3) eegscan::fail(kFunction, ErrorKind::outputCount,
-                              "at most 3 outputs: [positions, orientations, V1]");
+  if (nlhs > 3) {
+    throw EegscanError(ErrorKind::outputCount, "at most 3 outputs: [positions, orientations, V1]");
+  }
   if (!mxIsStruct(prhs[0])) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  "the source must be a head struct (sphere_head, bem_head): refinement needs "
-                  "lead fields between the grid points");
+    throw EegscanError(ErrorKind::badInput,
+                       "the source must be a head struct (sphere_head, bem_head): refinement needs "
+                       "lead fields between the grid points");
   }
   clear_stop_request();
   eegscan::ScanArguments arguments;
-  eegscan::read_scan_arguments(kFunction, nrhs, prhs, 4, false, arguments);
+  eegscan::read_scan_arguments(nrhs, prhs, 4, false, arguments);
   if (arguments.refine != -1) {
-    eegscan::fail(kFunction, ErrorKind::badOption, "refine_peaks always refines: leave 'Refine' out");
+    throw EegscanError(ErrorKind::badOption, "refine_peaks always refines: leave 'Refine' out");
   }
   const std::vector<long> rows = read_rows(prhs[3], arguments.grid.rows);
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
@@ -64,7 +65,7 @@ void refine_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   const eegscan::RefinedPeakArrays refined =
-      eegscan::refined_peak_arrays(kFunction, prhs[0], arguments, subspace, rows);
+      eegscan::refined_peak_arrays(prhs[0], arguments, subspace, rows);
   plhs[0] = refined.positions;
   if (nlhs >= 2) plhs[1] = refined.orientations; else mxDestroyArray(refined.orientations);
   if (nlhs >= 3) plhs[2] = refined.V1; else mxDestroyArray(refined.V1);

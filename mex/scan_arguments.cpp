@@ -1,5 +1,3 @@
-#include "mex/scan_arguments.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
+#include "mex/scan_arguments.h"
 #include "scan/head_lead_field_source.h"
 #include "scan/matrix_lead_field_source.h"
 #include "scan/store_lead_field_source.h"
@@ -47,27 +46,28 @@ bool all_zero(const mxArray* a) {
 
 bool is_real_scalar(const mxArray* a) { return is_real_double(a) && mxGetNumberOfElements(a) == 1; }
 
-void read_grid(const char* function, const mxArray* grid, ScanArguments& arguments) {
-  arguments.grid = points_argument(function, grid, "the grid", true);
-  if (arguments.grid.rows == 0) fail(function, ErrorKind::badShape, "the grid holds no point");
+void read_grid(const mxArray* grid, ScanArguments& arguments) {
+  arguments.grid = points_argument(grid, "the grid", true);
+  if (arguments.grid.rows == 0) throw EegscanError(ErrorKind::badShape, "the grid holds no point");
 }
 
 // rowsAreChannels: the rows are those 'Channels' labels, not the source's
 // electrodes (only the message differs).
-void read_data(const char* function, const mxArray* data, long nElectrodes, bool rowsAreChannels,
+void read_data(const mxArray* data, long nElectrodes, bool rowsAreChannels,
                ScanArguments& arguments) {
-  require_real_double(function, data, "the data");
+  require_real_double(data, "the data");
   const long rows = static_cast<long>(mxGetM(data)), columns = static_cast<long>(mxGetN(data));
   if (mxGetNumberOfDimensions(data) != 2 || rows != nElectrodes || columns == 0) {
-    fail(function, ErrorKind::badShape,
-         std::string(rowsAreChannels ? "the data must be nChannels x nSamples ("
-                                     : "the data must be nElectrodes x nSamples (") +
-             std::to_string(nElectrodes) +
-             (rowsAreChannels ? " rows, one per label of 'Channels'" : " rows, one per electrode") +
-             ", one column per sample); they are " + size_text(data) +
-             (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
+    throw EegscanError(
+        ErrorKind::badShape,
+        std::string(rowsAreChannels ? "the data must be nChannels x nSamples ("
+                                    : "the data must be nElectrodes x nSamples (") +
+            std::to_string(nElectrodes) +
+            (rowsAreChannels ? " rows, one per label of 'Channels'" : " rows, one per electrode") +
+            ", one column per sample); they are " + size_text(data) +
+            (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
-  if (!all_finite(data)) fail(function, ErrorKind::badInput, "the data hold NaN or Inf");
+  if (!all_finite(data)) throw EegscanError(ErrorKind::badInput, "the data hold NaN or Inf");
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
 }
 
@@ -81,72 +81,73 @@ const mxArray* find_option(int nrhs, const mxArray* prhs[], int first, const cha
   return nullptr;
 }
 
-void read_options(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
-                  bool methodOption, ScanArguments& arguments) {
+void read_options(int nrhs, const mxArray* prhs[], int firstOption, bool methodOption,
+                  ScanArguments& arguments) {
   bool dimensionGiven = false;
   const char* known =
-      methodOption
-          ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
-            "'Channels', 'Exclude', 'Method', 'Refine', 'Bootstrap'"
-          : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
-            "'Channels', 'Exclude', 'Refine'";
-  read_name_value_options(function, nrhs, prhs, firstOption, known,
+      methodOption ? "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
+                     "'Channels', 'Exclude', 'Method', 'Refine', 'Bootstrap'"
+                   : "'Reference', 'NoiseCovariance', 'SignalDimension', 'Epsilon', 'Demean', "
+                     "'Channels', 'Exclude', 'Refine'";
+  read_name_value_options(nrhs, prhs, firstOption, known,
                           [&](const std::string& name, const mxArray* value) {
     if (name == "channels" || name == "exclude") {
       return true;  // read by select_channels
     } else if (name == "reference") {
-      arguments.reference = reference_option(function, value, arguments.nElectrodes);
+      arguments.reference = reference_option(value, arguments.nElectrodes);
     } else if (name == "noisecovariance") {
       const long n = arguments.nElectrodes;
       if (!is_real_double(value) || mxGetNumberOfDimensions(value) != 2 ||
           static_cast<long>(mxGetM(value)) != n || static_cast<long>(mxGetN(value)) != n) {
-        fail(function, ErrorKind::badShape,
-             "'NoiseCovariance' must be a real nElectrodes x nElectrodes matrix (" +
-                 std::to_string(n) + " x " + std::to_string(n) + ")");
+        throw EegscanError(ErrorKind::badShape,
+                           "'NoiseCovariance' must be a real nElectrodes x nElectrodes matrix (" +
+                               std::to_string(n) + " x " + std::to_string(n) + ")");
       }
       arguments.noiseCovariance = matrix_view(static_cast<const double*>(mxGetPr(value)), n, n);
     } else if (name == "signaldimension") {
       const double k = is_real_scalar(value) ? mxGetPr(value)[0] : 0.0;
       if (!(k >= 1 && k == std::floor(k) && k < 1e9)) {
-        fail(function, ErrorKind::badOption, "'SignalDimension' must be a positive whole number");
+        throw EegscanError(ErrorKind::badOption,
+                           "'SignalDimension' must be a positive whole number");
       }
       arguments.signalDimension = static_cast<int>(k);
       dimensionGiven = true;
     } else if (name == "epsilon") {
       if (!is_real_scalar(value) || std::isnan(mxGetPr(value)[0])) {
-        fail(function, ErrorKind::badOption, "'Epsilon' must be a real number");
+        throw EegscanError(ErrorKind::badOption, "'Epsilon' must be a real number");
       }
       arguments.epsilon = mxGetPr(value)[0];
       if (arguments.epsilon >= 1.0) {
-        fail(function, ErrorKind::badOption,
-             "'Epsilon' must be below 1: it is the share of the data's energy the signal "
-             "subspace must reach, and at 1 or above every dimension counts as signal, leaving "
-             "no noise vector to scan against");
+        throw EegscanError(ErrorKind::badOption,
+                           "'Epsilon' must be below 1: it is the share of the data's energy the "
+                           "signal subspace must reach, and at 1 or above every dimension counts "
+                           "as signal, leaving no noise vector to scan against");
       }
       arguments.epsilonGiven = true;
     } else if (name == "demean") {
       if (!(mxIsLogical(value) || is_real_double(value)) || mxGetNumberOfElements(value) != 1 ||
           (is_real_double(value) && mxGetPr(value)[0] != 0.0 && mxGetPr(value)[0] != 1.0)) {
-        fail(function, ErrorKind::badOption, "'Demean' must be true or false");
+        throw EegscanError(ErrorKind::badOption, "'Demean' must be true or false");
       }
       arguments.demean = mxIsLogical(value) ? mxGetLogicals(value)[0] : mxGetPr(value)[0] != 0.0;
     } else if (name == "method" && methodOption) {
       const std::string method = mxIsChar(value) ? lower(char_array_text(value)) : "";
       if (method != "rap" && method != "trap") {
-        fail(function, ErrorKind::badOption, "'Method' must be 'rap' or 'trap'");
+        throw EegscanError(ErrorKind::badOption, "'Method' must be 'rap' or 'trap'");
       }
       arguments.method = method;
     } else if (name == "refine") {
       const bool flag = (mxIsLogical(value) || is_real_double(value)) &&
                         mxGetNumberOfElements(value) == 1 &&
                         (mxGetScalar(value) == 0.0 || mxGetScalar(value) == 1.0);
-      if (!flag) fail(function, ErrorKind::badOption, "'Refine' must be true or false");
+      if (!flag) throw EegscanError(ErrorKind::badOption, "'Refine' must be true or false");
       arguments.refine = mxGetScalar(value) != 0.0 ? 1 : 0;
     } else if (name == "bootstrap" && methodOption) {
       const double n = is_real_scalar(value) ? mxGetPr(value)[0] : -1.0;
       if (!(n >= 0 && n == std::floor(n) && n <= 1e6) || n == 1) {
-        fail(function, ErrorKind::badOption,
-             "'Bootstrap' must be 0 (no bootstrap) or a whole number of draws from 2 to 1e6");
+        throw EegscanError(ErrorKind::badOption,
+                           "'Bootstrap' must be 0 (no bootstrap) or a whole number of draws "
+                           "from 2 to 1e6");
       }
       arguments.bootstrap = static_cast<int>(n);
     } else {
@@ -155,18 +156,17 @@ void read_options(const char* function, int nrhs, const mxArray* prhs[], int fir
     return true;
   });
   if (dimensionGiven && arguments.epsilonGiven) {
-    fail(function, ErrorKind::badOption, "give 'SignalDimension' or 'Epsilon', not both");
+    throw EegscanError(ErrorKind::badOption, "give 'SignalDimension' or 'Epsilon', not both");
   }
 }
 
 // 'Channels' and 'Exclude': the head, data, noise covariance and reference
 // of the electrodes kept, in the head's order.
-void select_channels(const char* function, const mxArray* exclude,
-                     const std::vector<std::string>& labels,
+void select_channels(const mxArray* exclude, const std::vector<std::string>& labels,
                      const std::vector<std::string>& rowLabels, ScanArguments& arguments) {
-  const std::vector<std::string> excluded =
-      exclude == nullptr ? std::vector<std::string>()
-                         : labels_argument(function, exclude, "'Exclude'", -1, true);
+  const std::vector<std::string> excluded = exclude == nullptr
+                                                ? std::vector<std::string>()
+                                                : labels_argument(exclude, "'Exclude'", -1, true);
   const ChannelMatch match = match_channels(labels, rowLabels, excluded);
   arguments.head = electrode_subset(arguments.head, match.electrodes, arguments.headRows);
   arguments.data = electrode_rows(arguments.data, match.rows, arguments.dataRows);
@@ -178,9 +178,9 @@ void select_channels(const char* function, const mxArray* exclude,
     const long row = arguments.reference.electrode;
     const auto kept = std::find(match.rows.begin(), match.rows.end(), row);
     if (kept == match.rows.end()) {
-      fail(function, ErrorKind::badIndex,
-           "the reference row " + std::to_string(row + 1) + " ('" + rowLabels[row] +
-               "') is not an electrode kept by 'Channels' and 'Exclude'");
+      throw EegscanError(ErrorKind::badIndex,
+                         "the reference row " + std::to_string(row + 1) + " ('" + rowLabels[row] +
+                             "') is not an electrode kept by 'Channels' and 'Exclude'");
     }
     arguments.reference.electrode = static_cast<long>(kept - match.rows.begin());
   }
@@ -189,37 +189,39 @@ void select_channels(const char* function, const mxArray* exclude,
 
 }  // namespace
 
-void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
-                         bool methodOption, ScanArguments& arguments) {
+void read_scan_arguments(int nrhs, const mxArray* prhs[], int firstOption, bool methodOption,
+                         ScanArguments& arguments) {
   const mxArray* source = prhs[0];
-  read_grid(function, prhs[1], arguments);
+  read_grid(prhs[1], arguments);
   const long nPoints = arguments.grid.rows;
   std::string storePath;
   if (mxIsChar(source)) {
-    require_char_row(function, source, "the store name");
-    storePath = file_name_text(function, source, "the store name");
+    require_char_row(source, "the store name");
+    storePath = file_name_text(source, "the store name");
     // A store records no electrode count: the data's rows give it, and the
     // store's size is checked against them.
     arguments.nElectrodes = static_cast<long>(mxGetM(prhs[2]));
   } else if (mxIsStruct(source)) {
-    arguments.head = read_head(function, source);
+    arguments.head = read_head(source);
     arguments.nElectrodes = arguments.head.electrode_count();
-    arguments.unit = head_unit(function, source);
+    arguments.unit = head_unit(source);
   } else {
-    require_real_double(function, source, "the lead-field matrix");
-    const long rows = static_cast<long>(mxGetM(source)), columns = static_cast<long>(mxGetN(source));
+    require_real_double(source, "the lead-field matrix");
+    const long rows = static_cast<long>(mxGetM(source)),
+               columns = static_cast<long>(mxGetN(source));
     if (mxGetNumberOfDimensions(source) != 2 || columns != 3 * nPoints) {
-      fail(function, ErrorKind::badShape,
-           "the lead-field matrix must be nElectrodes x 3*nPoints (" + std::to_string(3 * nPoints) +
-               " columns for the " + std::to_string(nPoints) + " grid points); it is " +
-               size_text(source) + (rows == 3 * nPoints ? " (transpose it)" : ""));
+      throw EegscanError(ErrorKind::badShape,
+                         "the lead-field matrix must be nElectrodes x 3*nPoints (" +
+                             std::to_string(3 * nPoints) + " columns for the " +
+                             std::to_string(nPoints) + " grid points); it is " + size_text(source) +
+                             (rows == 3 * nPoints ? " (transpose it)" : ""));
     }
     if (!all_finite(source)) {
-      fail(function, ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
+      throw EegscanError(ErrorKind::badInput, "the lead-field matrix holds NaN or Inf");
     }
     if (all_zero(source)) {
-      fail(function, ErrorKind::badInput,
-           "the lead-field matrix is zero: no grid point can explain the data");
+      throw EegscanError(ErrorKind::badInput,
+                         "the lead-field matrix is zero: no grid point can explain the data");
     }
     arguments.nElectrodes = rows;
   }
@@ -230,47 +232,48 @@ void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], 
   std::vector<std::string> labels, rowLabels;
   if (select) {
     if (!mxIsStruct(source)) {
-      fail(function, ErrorKind::badOption,
-           "'Channels' and 'Exclude' need a head struct with labels as the source (sphere_head "
-           "or bem_head with 'Labels'): a lead-field matrix or a store has no labels");
+      throw EegscanError(
+          ErrorKind::badOption,
+          "'Channels' and 'Exclude' need a head struct with labels as the source (sphere_head "
+          "or bem_head with 'Labels'): a lead-field matrix or a store has no labels");
     }
-    labels = head_labels(function, source, arguments.nElectrodes);
+    labels = head_labels(source, arguments.nElectrodes);
     if (labels.empty()) {
-      fail(function, ErrorKind::badOption,
-           "'Channels' and 'Exclude' need head.labels: make the head with sphere_head or "
-           "bem_head and 'Labels'");
+      throw EegscanError(
+          ErrorKind::badOption,
+          "'Channels' and 'Exclude' need head.labels: make the head with sphere_head or "
+          "bem_head and 'Labels'");
     }
-    rowLabels = channels == nullptr
-                    ? labels
-                    : labels_argument(function, channels, "'Channels'", -1, false);
+    rowLabels = channels == nullptr ? labels : labels_argument(channels, "'Channels'", -1, false);
   } else if (arguments.nElectrodes < 4) {
-    fail(function, ErrorKind::badInput,
-         "at least 4 electrodes are needed; the source has " + std::to_string(arguments.nElectrodes));
+    throw EegscanError(ErrorKind::badInput, "at least 4 electrodes are needed; the source has " +
+                                                std::to_string(arguments.nElectrodes));
   }
   // With 'Channels', a 'Reference' row and 'NoiseCovariance' count the
   // data's rows as given, until select_channels keeps the electrodes' own.
   if (select) arguments.nElectrodes = static_cast<long>(rowLabels.size());
-  read_data(function, prhs[2], arguments.nElectrodes, channels != nullptr, arguments);
-  read_options(function, nrhs, prhs, firstOption, methodOption, arguments);
+  read_data(prhs[2], arguments.nElectrodes, channels != nullptr, arguments);
+  read_options(nrhs, prhs, firstOption, methodOption, arguments);
   if (select) {
-    select_channels(function, exclude, labels, rowLabels, arguments);
+    select_channels(exclude, labels, rowLabels, arguments);
     if (arguments.nElectrodes < 4) {
-      fail(function, ErrorKind::badInput,
-           "at least 4 electrodes are needed; 'Channels' and 'Exclude' keep " +
-               std::to_string(arguments.nElectrodes));
+      throw EegscanError(ErrorKind::badInput,
+                         "at least 4 electrodes are needed; 'Channels' and 'Exclude' keep " +
+                             std::to_string(arguments.nElectrodes));
     }
   }
 
   arguments.space =
       working_space(arguments.reference, arguments.noiseCovariance, arguments.nElectrodes);
   if (mxIsStruct(source)) {
-    arguments.source.reset(new HeadLeadFieldSource(arguments.head, arguments.grid, arguments.space));
+    arguments.source.reset(
+        new HeadLeadFieldSource(arguments.head, arguments.grid, arguments.space));
   } else if (mxIsChar(source)) {
-    arguments.source.reset(new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints,
-                                                    arguments.space));
+    arguments.source.reset(
+        new StoreLeadFieldSource(storePath, arguments.nElectrodes, nPoints, arguments.space));
   } else {
-    const MatrixView leadField =
-        matrix_view(static_cast<const double*>(mxGetPr(source)), arguments.nElectrodes, 3 * nPoints);
+    const MatrixView leadField = matrix_view(static_cast<const double*>(mxGetPr(source)),
+                                             arguments.nElectrodes, 3 * nPoints);
     arguments.source.reset(new MatrixLeadFieldSource(leadField, arguments.space));
   }
 }

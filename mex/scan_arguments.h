@@ -46,10 +46,10 @@ struct ScanArguments {
 // electrodes by label (match_channels): the head, the data's rows, the noise
 // covariance's rows and columns and a reference row are then those of the
 // kept electrodes, in the head's order.
-// Builds the working space and the source. Throws GatewayError. The source
+// Builds the working space and the source. Throws EegscanError. The source
 // refers to arguments.space, .head and .grid: keep `arguments` where it is
 // while the source is used.
-void read_scan_arguments(const char* function, int nrhs, const mxArray* prhs[], int firstOption,
-                         bool methodOption, ScanArguments& arguments);
+void read_scan_arguments(int nrhs, const mxArray* prhs[], int firstOption, bool methodOption,
+                         ScanArguments& arguments);
 
 }  // namespace eegscan

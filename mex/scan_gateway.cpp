@@ -38,9 +38,7 @@ const char* usage_text() {
              : "Usage : [V1,V2]=sardovan(sIndex,CoG,Triangles,B,B3,R,v,EPSILON,fName)";
 }
 
-void bad_input(const std::string& message) {
-  eegscan::fail(kFunction, ErrorKind::badInput, message);
-}
+void bad_input(const std::string& message) { throw EegscanError(ErrorKind::badInput, message); }
 
 // The inputs as the scan operations take them.
 struct ScanInputs {
@@ -56,21 +54,21 @@ struct ScanInputs {
 };
 
 void check_types(const mxArray* prhs[]) {
-  eegscan::require_real_double(kFunction, prhs[0], "sIndex");
-  eegscan::require_real_double(kFunction, prhs[1], "CoG");
-  eegscan::require_real_double(kFunction, prhs[5], "R");
+  eegscan::require_real_double(prhs[0], "sIndex");
+  eegscan::require_real_double(prhs[1], "CoG");
+  eegscan::require_real_double(prhs[5], "R");
   if (kUsesData) {
-    eegscan::require_real_double(kFunction, prhs[6], "v");
-    eegscan::require_real_double(kFunction, prhs[7], "EPSILON");
+    eegscan::require_real_double(prhs[6], "v");
+    eegscan::require_real_double(prhs[7], "EPSILON");
   }
-  eegscan::require_char_row(kFunction, prhs[8],
+  eegscan::require_char_row(prhs[8],
                             kOperation == EEGSCAN_SCAN_FROM_STORE ? "inputFileName" : "fName");
   // sardovan reads no CoG; every scan reads R as points, even where only
   // their number counts, so that one call form holds for all four.
   if (kUsesSites) {
-    eegscan::reject_swapped_points(kFunction, prhs[1], "CoG", eegscan::PointLayout::columns);
+    eegscan::reject_swapped_points(prhs[1], "CoG", eegscan::PointLayout::columns);
   }
-  eegscan::reject_swapped_points(kFunction, prhs[5], "R", eegscan::PointLayout::columns);
+  eegscan::reject_swapped_points(prhs[5], "R", eegscan::PointLayout::columns);
 }
 
 // v is read nSensors values per sample; an array with nSensors columns and
@@ -81,10 +79,10 @@ void reject_transposed_data(const mxArray* v, int nSensors) {
   const std::size_t columns = mxGetN(v);
   const std::size_t sensors = static_cast<std::size_t>(nSensors);
   if (rows > 1 && rows != sensors && columns == sensors) {
-    eegscan::fail(kFunction, ErrorKind::badShape,
-                  "v must be nSensors x nSamples (" + std::to_string(nSensors) +
-                      " rows, one per sensor), but it is " + std::to_string(rows) + " x " +
-                      std::to_string(columns) + ": pass its transpose");
+    throw EegscanError(ErrorKind::badShape,
+                       "v must be nSensors x nSamples (" + std::to_string(nSensors) +
+                           " rows, one per sensor), but it is " + std::to_string(rows) + " x " +
+                           std::to_string(columns) + ": pass its transpose");
   }
 }
 
@@ -131,7 +129,7 @@ void read_data(const mxArray* v, const mxArray* EPSILON, ScanInputs& in) {
               " sensors: at least one sample per sensor is needed");
   }
   if (nSamples > static_cast<std::size_t>(INT_MAX)) bad_input("v holds too many samples");
-  eegscan::require_min_elements(kFunction, EPSILON, "EPSILON", 1);
+  eegscan::require_min_elements(EPSILON, "EPSILON", 1);
   in.EPSILON = mxGetPr(EPSILON)[0];
   if (std::isnan(in.EPSILON)) bad_input("EPSILON is not a number");
 
@@ -162,7 +160,7 @@ void run_operation(ScanInputs& in, double* V1, double* V2) {
 }
 
 void scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 9) eegscan::fail(kFunction, ErrorKind::usage, usage_text());
+  if (nrhs != 9) throw EegscanError(ErrorKind::usage, usage_text());
   check_types(prhs);
 
   ScanInputs in;
@@ -170,11 +168,10 @@ void scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   read_grid(prhs[5], in);
   if (kUsesData) read_data(prhs[6], prhs[7], in);
   // tressin takes no file: its fName stays unread as it always was.
-  in.path = kOperation == EEGSCAN_SCAN ? eegscan::char_array_text(prhs[8])
-                                       : eegscan::file_name_text(kFunction, prhs[8],
-                                                                kOperation == EEGSCAN_SCAN_FROM_STORE
-                                                                    ? "inputFileName"
-                                                                    : "fName");
+  in.path = kOperation == EEGSCAN_SCAN
+                ? eegscan::char_array_text(prhs[8])
+                : eegscan::file_name_text(
+                      prhs[8], kOperation == EEGSCAN_SCAN_FROM_STORE ? "inputFileName" : "fName");
 
   mxArray* V1 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);
   mxArray* V2 = mxCreateDoubleMatrix(in.nPoints, 1, mxREAL);

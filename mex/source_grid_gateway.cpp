@@ -17,24 +17,24 @@ namespace {
 const char* const kFunction = "source_grid";
 void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 2) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "usage: [grid, info] = source_grid(head, spacing, Name, Value...)");
+    throw EegscanError(ErrorKind::inputCount,
+                       "usage: [grid, info] = source_grid(head, spacing, Name, Value...)");
   }
   if (nlhs > 2) {
-    eegscan::fail(kFunction, ErrorKind::outputCount, "source_grid makes two outputs: grid, info");
+    throw EegscanError(ErrorKind::outputCount, "source_grid makes two outputs: grid, info");
   }
-  const HeadKind kind = eegscan::read_head_kind(kFunction, prhs[0]);
-  const std::string unit = eegscan::head_unit(kFunction, prhs[0]);
+  const HeadKind kind = eegscan::read_head_kind(prhs[0]);
+  const std::string unit = eegscan::head_unit(prhs[0]);
   if (!eegscan::is_real_double(prhs[1]) || mxGetNumberOfElements(prhs[1]) != 1) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "spacing must be a real double scalar");
+    throw EegscanError(ErrorKind::badInput, "spacing must be a real double scalar");
   }
   const double spacing = mxGetScalar(prhs[1]);
   SourceGridOptions options;
-  eegscan::read_name_value_options(kFunction, nrhs, prhs, 2, "'Margin'",
+  eegscan::read_name_value_options(nrhs, prhs, 2, "'Margin'",
                                    [&](const std::string& name, const mxArray* value) {
                                      if (name != "margin") return false;
                                      options.marginGiven = true;
-                                     options.margin = eegscan::scalar_option(kFunction, "Margin", value);
+                                     options.margin = eegscan::scalar_option("Margin", value);
                                      return true;
                                    });
 
@@ -42,9 +42,9 @@ void source_grid(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   HeadModel head;
   eegscan::InnerSurface surface;
   if (kind == HeadKind::sphere) {
-    head = eegscan::read_head(kFunction, prhs[0]);
+    head = eegscan::read_head(prhs[0]);
   } else {
-    surface = eegscan::read_inner_surface(kFunction, prhs[0]);
+    surface = eegscan::read_inner_surface(prhs[0]);
     head.kind = HeadKind::bem;
     head.innerSurface = SurfaceView{surface.vertices, surface.triangles.data(),
                                     static_cast<long>(surface.triangles.size() / 3)};

@@ -22,8 +22,8 @@ std::vector<double> vector_option(const char* option, const mxArray* value) {
   const std::size_t count = mxGetNumberOfElements(value);
   if (!eegscan::is_real_double(value) || count == 0 || mxGetNumberOfDimensions(value) != 2 ||
       (mxGetM(value) != 1 && mxGetN(value) != 1)) {
-    eegscan::fail(kFunction, ErrorKind::badInput,
-                  std::string("the option '") + option + "' must be a real double vector");
+    throw EegscanError(ErrorKind::badInput,
+                       std::string("the option '") + option + "' must be a real double vector");
   }
   const double* values = mxGetPr(value);
   return std::vector<double>(values, values + count);
@@ -31,28 +31,28 @@ std::vector<double> vector_option(const char* option, const mxArray* value) {
 
 void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 1) {
-    eegscan::fail(kFunction, ErrorKind::inputCount,
-                  "usage: head = sphere_head(electrodes, Name, Value...)");
+    throw EegscanError(ErrorKind::inputCount,
+                       "usage: head = sphere_head(electrodes, Name, Value...)");
   }
-  if (nlhs > 1) eegscan::fail(kFunction, ErrorKind::outputCount, "sphere_head makes one output");
-  const MatrixView electrodes = eegscan::points_argument(kFunction, prhs[0], "electrodes", false);
+  if (nlhs > 1) throw EegscanError(ErrorKind::outputCount, "sphere_head makes one output");
+  const MatrixView electrodes = eegscan::points_argument(prhs[0], "electrodes", false);
 
   SphereHeadOptions options;
   std::string unit;
   std::vector<std::string> labels;
   eegscan::read_name_value_options(
-      kFunction, nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities', 'Unit', 'Labels'",
+      nrhs, prhs, 1, "'Centre', 'Radius', 'Radii', 'Conductivities', 'Unit', 'Labels'",
       [&](const std::string& name, const mxArray* value) {
         if (name == "unit") {
-          unit = eegscan::unit_option(kFunction, value);
+          unit = eegscan::unit_option(value);
           return true;
         }
         if (name == "labels") {
-          labels = eegscan::labels_argument(kFunction, value, "'Labels'", electrodes.rows, false);
+          labels = eegscan::labels_argument(value, "'Labels'", electrodes.rows, false);
           const std::string twice = repeated_label(labels);
           if (!twice.empty()) {
-            eegscan::fail(kFunction, ErrorKind::badInput,
-                          "'Labels' holds '" + twice + "' twice: each electrode needs its own");
+            throw EegscanError(ErrorKind::badInput, "'Labels' holds '" + twice +
+                                                        "' twice: each electrode needs its own");
           }
           return true;
         }
@@ -68,8 +68,8 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         if (name == "centre" || name == "center") {
           if (!eegscan::is_real_double(value) || mxGetNumberOfElements(value) != 3) {
-            eegscan::fail(kFunction, ErrorKind::badInput,
-                          "the option 'Centre' must be a real double 1 x 3 point");
+            throw EegscanError(ErrorKind::badInput,
+                               "the option 'Centre' must be a real double 1 x 3 point");
           }
           const double* c = mxGetPr(value);
           options.fit.centreGiven = true;
@@ -78,7 +78,7 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         if (name == "radius") {
           options.fit.radiusGiven = true;
-          options.fit.radius = eegscan::scalar_option(kFunction, "Radius", value);
+          options.fit.radius = eegscan::scalar_option("Radius", value);
           return true;
         }
         return false;

@@ -4,18 +4,17 @@
 
 namespace eegscan {
 
-SurfaceMesh read_surface(const char* function, const mxArray* vertices, const mxArray* faces,
+SurfaceMesh read_surface(const mxArray* vertices, const mxArray* faces,
                          const std::string& vertexName, const std::string& faceName) {
-  reject_swapped_points(function, vertices, vertexName.c_str(), PointLayout::rows);
+  reject_swapped_points(vertices, vertexName.c_str(), PointLayout::rows);
   if (mxGetNumberOfDimensions(faces) == 2 && mxGetM(faces) == 3 && mxGetN(faces) > 3) {
-    fail(function, ErrorKind::badShape,
-         faceName + " must be m x 3 (one triangle per row), but it is 3 x " +
-             std::to_string(mxGetN(faces)) + ": pass its transpose");
+    throw EegscanError(ErrorKind::badShape,
+                       faceName + " must be m x 3 (one triangle per row), but it is 3 x " +
+                           std::to_string(mxGetN(faces)) + ": pass its transpose");
   }
   SurfaceMesh mesh;
-  mesh.vertices = read_named_vertices(function, vertices, vertexName);
-  mesh.triangles =
-      read_named_triangles(function, faces, faceName, vertexName, mesh.vertices.size());
+  mesh.vertices = read_named_vertices(vertices, vertexName);
+  mesh.triangles = read_named_triangles(faces, faceName, vertexName, mesh.vertices.size());
   return mesh;
 }
 

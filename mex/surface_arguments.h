@@ -14,7 +14,7 @@
 namespace eegscan {
 
 // The surface of the arguments named vertexName and faceName.
-SurfaceMesh read_surface(const char* function, const mxArray* vertices, const mxArray* faces,
+SurfaceMesh read_surface(const mxArray* vertices, const mxArray* faces,
                          const std::string& vertexName, const std::string& faceName);
 
 // V as an n x 3 double matrix, F as m x 3 with 1-based vertex numbers.

@@ -16,12 +16,12 @@ const char* const kFunction = "plot_music_map";
 
 void write_file(int nlhs, mxArray* [], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 2 || nlhs > 0) {
-    eegscan::fail(kFunction, ErrorKind::usage, "usage: write_file_atomically(path, bytes)");
+    throw EegscanError(ErrorKind::usage, "usage: write_file_atomically(path, bytes)");
   }
-  eegscan::require_char_row(kFunction, prhs[0], "'File'");
-  const std::string path = eegscan::file_name_text(kFunction, prhs[0], "'File'");
+  eegscan::require_char_row(prhs[0], "'File'");
+  const std::string path = eegscan::file_name_text(prhs[0], "'File'");
   if (mxGetClassID(prhs[1]) != mxUINT8_CLASS || mxIsComplex(prhs[1])) {
-    eegscan::fail(kFunction, ErrorKind::badInput, "the bytes to write must be a uint8 array");
+    throw EegscanError(ErrorKind::badInput, "the bytes to write must be a uint8 array");
   }
   write_file_atomically(path, static_cast<const unsigned char*>(mxGetData(prhs[1])),
                         mxGetNumberOfElements(prhs[1]), "figure");

@@ -12,16 +12,16 @@ const char* const kFunction = "write_lead_field_store";
 
 void write_store(int nlhs, mxArray* [], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 2) {
-    eegscan::fail(kFunction, ErrorKind::inputCount, "usage: write_lead_field_store(fName, L)");
+    throw EegscanError(ErrorKind::inputCount, "usage: write_lead_field_store(fName, L)");
   }
   if (nlhs > 0) {
-    eegscan::fail(kFunction, ErrorKind::outputCount, "write_lead_field_store makes no output");
+    throw EegscanError(ErrorKind::outputCount, "write_lead_field_store makes no output");
   }
-  eegscan::require_char_row(kFunction, prhs[0], "fName");
-  const std::string path = eegscan::file_name_text(kFunction, prhs[0], "fName");
-  eegscan::require_real_double(kFunction, prhs[1], "L");
+  eegscan::require_char_row(prhs[0], "fName");
+  const std::string path = eegscan::file_name_text(prhs[0], "fName");
+  eegscan::require_real_double(prhs[1], "L");
   if (mxGetNumberOfDimensions(prhs[1]) != 2) {
-    eegscan::fail(kFunction, ErrorKind::badShape, "L must be a matrix, nElectrodes x 3*nPoints");
+    throw EegscanError(ErrorKind::badShape, "L must be a matrix, nElectrodes x 3*nPoints");
   }
   const long rows = static_cast<long>(mxGetM(prhs[1]));
   const long columns = static_cast<long>(mxGetN(prhs[1]));

@@ -47,6 +47,7 @@
 #include "common/interrupt.h"
 #include "common/matrix_view.h"
 #include "gateway_table.h"
+#include "mex/error_identifier.h"
 #include "scan/lattice_peaks.h"
 #include "termination_as_stop.h"
 
@@ -108,11 +109,13 @@ void stop_calls_at_exit() {
   }
 }
 
-// A Python error of the eegscan class for this kind, raised from C++.
-[[noreturn]] void raise_error(const std::string& function, const std::string& kind,
+// A Python error of the eegscan class for this kind, raised from C++: an
+// error the binding finds itself, before or after the gateway runs (the
+// gateway's own errors arrive with their identifier, see raise_outcome).
+[[noreturn]] void raise_error(const std::string& function, ErrorKind kind,
                               const std::string& message, const char* className = nullptr) {
   py::module_ errors = py::module_::import("eegscan.errors");
-  const std::string identifier = "eegscan:" + function + ":" + kind;
+  const std::string identifier = eegscan::error_identifier(function, kind);
   py::object exception =
       className != nullptr ? errors.attr(className)(message, identifier, function)
                            : errors.attr("error_for")(function, identifier, message);
@@ -121,7 +124,9 @@ void stop_calls_at_exit() {
 }
 
 // A value that cannot become an mxArray: the message, and whether its type
-// (rather than its content) is the problem.
+// (rather than its content) is the problem. Not an EegscanError: it never
+// leaves call(), which raises it as kind badInput, and it carries what the
+// kind cannot, the Python class (ArgumentTypeError or InputError).
 struct ConversionFailure {
   std::string message;
   bool wrongType;
@@ -344,9 +349,10 @@ struct Outcome {
 };
 
 [[noreturn]] void raise_outcome(const std::string& function, const Outcome& outcome) {
-  const bool interrupted = outcome.identifier.size() > 12 &&
-                           outcome.identifier.compare(outcome.identifier.size() - 12, 12,
-                                                      ":interrupted") == 0;
+  const std::string suffix = std::string(":") + error_kind_name(ErrorKind::interrupted);
+  const bool interrupted = outcome.identifier.size() > suffix.size() &&
+                           outcome.identifier.compare(outcome.identifier.size() - suffix.size(),
+                                                      suffix.size(), suffix) == 0;
   if (interrupted && PyErr_Occurred() != nullptr) {
     // What a signal handler raised during the call: the KeyboardInterrupt
     // of the user's Ctrl-C, marked with the identifier the call ended with,
@@ -358,7 +364,7 @@ struct Outcome {
     throw pending;
   }
   if (interrupted && g_exiting.load()) {
-    raise_error(function, "interrupted", "stopped because the interpreter is exiting");
+    raise_error(function, ErrorKind::interrupted, "stopped because the interpreter is exiting");
   }
   py::module_ errors = py::module_::import("eegscan.errors");
   py::object exception = errors.attr("error_for")(function, outcome.identifier, outcome.message);
@@ -371,13 +377,13 @@ struct Outcome {
 // call runs), or one made while the interpreter exits.
 void check_call_may_start(const std::string& name) {
   if (t_inCall) {
-    raise_error(name, "usage",
+    raise_error(name, ErrorKind::usage,
                 "eegscan was called while one of its calls runs on the same thread (from a "
                 "signal handler or from code that call runs); calls do not nest: call it "
                 "after the running call returns, or from another thread");
   }
   if (g_exiting.load()) {
-    raise_error(name, "interrupted", "not started because the interpreter is exiting");
+    raise_error(name, ErrorKind::interrupted, "not started because the interpreter is exiting");
   }
 }
 
@@ -399,13 +405,13 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
       prhs.push_back(to_mx(mexCall, value, cellType));
     }
   } catch (const ConversionFailure& failure) {
-    raise_error(name, "badInput", "argument " + std::to_string(position) + ": " + failure.message,
+    raise_error(name, ErrorKind::badInput, "argument " + std::to_string(position) + ": " + failure.message,
                 failure.wrongType ? "ArgumentTypeError" : "InputError");
   } catch (const std::bad_alloc&) {
-    raise_error(name, "outOfMemory",
+    raise_error(name, ErrorKind::outOfMemory,
                 "not enough memory to pass argument " + std::to_string(position));
   } catch (const MexHostError& error) {
-    raise_error(name, "badInput", "argument " + std::to_string(position) + ": " + error.what());
+    raise_error(name, ErrorKind::badInput, "argument " + std::to_string(position) + ": " + error.what());
   }
 
   if (verbose) {
@@ -429,15 +435,19 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
     // is removed by then): a SIGTERM that stopped the call ends the process.
     eegscan::TerminationAsStop termination;
     try {
-      // A call that waited for another while the interpreter began to exit.
-      if (g_exiting.load()) throw MexHostError("eegscan:" + name + ":interrupted", "exiting");
-      entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+      if (g_exiting.load()) {
+        // A call that waited for another while the interpreter began to exit.
+        outcome = {true, eegscan::error_identifier(name, ErrorKind::interrupted), "exiting"};
+      } else {
+        entry->function(nargout, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+      }
     } catch (const MexHostError& error) {
       outcome = {true, error.identifier(), error.what()};
     } catch (const std::bad_alloc&) {
-      outcome = {true, "eegscan:" + name + ":outOfMemory", "not enough memory for this call"};
+      outcome = {true, eegscan::error_identifier(name, ErrorKind::outOfMemory),
+                 "not enough memory for this call"};
     } catch (const std::exception& error) {
-      outcome = {true, "eegscan:" + name + ":failed", error.what()};
+      outcome = {true, eegscan::error_identifier(name, ErrorKind::failed), error.what()};
     }
   }
 
@@ -459,10 +469,10 @@ py::object call(const std::string& name, int nargout, py::sequence args, bool ve
       outputs.append(to_python(mexCall, output));
     }
   } catch (const std::bad_alloc&) {
-    raise_error(name, "outOfMemory", "not enough memory to return the results");
+    raise_error(name, ErrorKind::outOfMemory, "not enough memory to return the results");
   } catch (py::error_already_set& error) {
     if (error.matches(PyExc_MemoryError)) {
-      raise_error(name, "outOfMemory", "not enough memory to return the results");
+      raise_error(name, ErrorKind::outOfMemory, "not enough memory to return the results");
     }
     throw;
   }
