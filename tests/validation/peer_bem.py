@@ -26,7 +26,14 @@ taken as MNE's MRI frame by an identity transform). Prints
         [n_triangles] [seeds] [snr_db ...]
 
 n_triangles per surface (default 1280), seeds as first:last (default 1:5),
-SNRs in dB (default 10 20). Needs Debian's python3-mne.
+SNRs in dB (default 10 20). The control,
+
+    PYTHONPATH=build/python /usr/bin/python3 tests/validation/peer_bem.py spheres [n_triangles]
+
+runs the same two BEMs on three concentric icospheres (radii 0.87, 0.92
+and 1 x 90 mm, the same conductivities, 64 electrodes on the upper half)
+and compares each with the exact series of the same shells (sphere_head)
+at the points of a 10 mm grid, by eccentricity. Needs Debian's python3-mne.
 """
 import os
 import sys
@@ -139,6 +146,49 @@ def summary(values, worst=np.max):
     return "{:.2f} / {:.2f}".format(np.median(values), worst(values))
 
 
+def sphere_control(n_triangles=1280):
+    """Both BEMs on concentric icospheres against the exact series."""
+    import mne
+    mne.set_log_level("ERROR")
+    level = int(round(np.log(n_triangles / 20) / np.log(4)))
+    radius, radii = 0.09, [1.0, 0.92, 0.87]
+    surfaces = [eegscan.icosphere(level, radius * r) for r in radii]
+    rng = np.random.default_rng(3)
+    directions = rng.standard_normal((64, 3))
+    directions[:, 2] = np.abs(directions[:, 2])
+    electrodes = radius * directions / np.linalg.norm(directions, axis=1, keepdims=True)
+    labels = ["E{}".format(k + 1) for k in range(64)]
+    spheres = eegscan.Struct(vertices=[V for V, _ in surfaces], faces=[F for _, F in surfaces],
+                             electrodes=electrodes, labels=labels)
+    (V1, F1), (V2, F2), (V3, F3) = surfaces
+    bem = eegscan.bem_head(PROFILE, V1, F1, V2, F2, V3, F3, electrodes, unit="m")
+    exact = eegscan.sphere_head(electrodes, centre=[0, 0, 0], radius=radius, radii=radii[::-1],
+                                conductivities=PROFILE, unit="m")
+    with tempfile.TemporaryDirectory() as folder:
+        solution = mne_bem(spheres, folder)
+    grid = eegscan.source_grid(exact, 0.01)
+    gain, kept = mne_gain(mne_info(spheres), solution, grid)
+    grid = grid[kept]
+    ours = eegscan.lead_field(bem, grid, reference="none")
+    series = eegscan.lead_field(exact, grid, reference="none")
+    eccentricity = np.repeat(np.linalg.norm(grid, axis=1) / (radius * radii[2]), 3)
+    print("Concentric icospheres, {} triangles each, {} points of a 10 mm grid; RDM % median / "
+          "worst, magnitude median (range):".format(len(F1), len(grid)))
+    print("| lead field | against | ecc < 0.5 | ecc 0.5-0.8 | ecc > 0.8 |")
+    print("|---|---|---|---|---|")
+    for name, a, b, against in (("eegscan bem_head", ours, series, "exact"),
+                                ("MNE BEM", gain, series, "exact"),
+                                ("eegscan bem_head", ours, gain, "MNE BEM")):
+        rdm, mag = compare_lead_fields(a, b)
+        cells = []
+        for low, high in ((0, 0.5), (0.5, 0.8), (0.8, 1.0)):
+            rows = (eccentricity >= low) & (eccentricity < high)
+            cells.append("{:.2f} / {:.2f}, {:.3f} ({:.3f}-{:.3f})".format(
+                np.median(rdm[rows]), rdm[rows].max(), np.median(mag[rows]), mag[rows].min(),
+                mag[rows].max()))
+        print("| {} | {} | {} |".format(name, against, " | ".join(cells)))
+
+
 def main(n_triangles=1280, seeds=range(1, 6), snrs=(10, 20)):
     import mne
     mne.set_log_level("ERROR")
@@ -207,6 +257,9 @@ def main(n_triangles=1280, seeds=range(1, 6), snrs=(10, 20)):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "spheres":
+        sphere_control(int(sys.argv[2]) if len(sys.argv) > 2 else 1280)
+        sys.exit(0)
     n_triangles = int(sys.argv[1]) if len(sys.argv) > 1 else 1280
     first, last = (int(s) for s in (sys.argv[2] if len(sys.argv) > 2 else "1:5").split(":"))
     snrs = tuple(float(s) for s in sys.argv[3:]) or (10, 20)
