@@ -141,13 +141,18 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     """A three-surface head of MNE-Python's template subject, with the
     shipped 64-electrode cap on its scalp, ready for bem_head.
 
-    n_triangles: the most triangles per surface (default 1,280; at 5,120
-    the shipped inner skull's subset folds on itself and offset_surface
-    refuses it with an InputError naming the crossing triangles, so 1,280
-    is the finest that works today; the skull surfaces take
-    the largest subdivision of an icosahedron within it, and the scalp
-    (4,062 triangles as shipped) keeps its own where simplify_surface is
-    not in the build); skull_thickness: the
+    n_triangles: the most triangles per surface (default 1,280; 5,120
+    gives 3 x 2,562 vertices, 5,120 triangles each): the skull surfaces
+    take the largest subdivision of an icosahedron within it; the scalp
+    (4,062 triangles as shipped) is decimated to it by simplify_surface,
+    first split into four at its edges' midpoints when it has fewer, and
+    keeps its own where simplify_surface is not in the build. The shipped
+    inner skull folds through itself under the left temporal lobe
+    (its 5,120-triangle subset too): the vertices of the
+    crossing triangles and their neighbours are moved to the mean of their
+    neighbours until check_surfaces finds no crossing (at 5,120: 53
+    vertices, by at most 2.1 mm; at 1,280 nothing moves), before the
+    offset. skull_thickness: the
     outer skull is the inner skull moved outward by this many metres
     (default 0.004; it must stay inside the scalp, at least 6 mm from the
     inner skull on this template); scale: let align_electrodes fit one
@@ -162,6 +167,8 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
       fiducials  {'nasion', 'lpa', 'rpa'}: the template's, (3,) each
       unit       'm'
       alignment  align_electrodes' info for the cap
+      unfolded   the inner skull's relaxation: vertices (how many moved)
+                 and largest_move (metres)
     so that ``eegscan.bem_head(profile, V[0], F[0], V[1], F[1], V[2], F[2],
     t.electrodes)`` builds its BEM head. Raises ImportError naming the
     package to install when MNE-Python is absent.
@@ -187,8 +194,8 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
 
     V1, F1 = _decimated(to_head(scalp["rr"]), scalp["tris"], n_triangles)
     V3, F3 = _decimated(to_head(inner["rr"]), inner["tris"], n_triangles)
-    # The shipped inner skull folds through itself at the floor of the left
-    # middle cranial fossa (one crossing pair at 20,480 triangles, one at
+    # The shipped inner skull folds through itself under the left temporal
+    # lobe (one crossing pair at 20,480 triangles, one at
     # 5,120; none at 1,280): relax the fold's surroundings before the offset.
     V3, moved, largest_move = _unfolded(V3, F3)
     V2, F2 = _offset(V3, F3, skull_thickness), F3

@@ -33,7 +33,12 @@ SNRs in dB (default 10 20). The control,
 runs the same two BEMs on three concentric icospheres (radii 0.87, 0.92
 and 1 x 90 mm, the same conductivities, 64 electrodes on the upper half)
 and compares each with the exact series of the same shells (sphere_head)
-at the points of a 10 mm grid, by eccentricity. Needs Debian's python3-mne.
+at the points of a 10 mm grid, by eccentricity; and
+
+    PYTHONPATH=build/python /usr/bin/python3 tests/validation/peer_bem.py convergence [1280 5120]
+
+compares each BEM on the template at two sizes with itself, and the two
+with each other at each size. Needs Debian's python3-mne.
 """
 import os
 import sys
@@ -189,6 +194,39 @@ def sphere_control(n_triangles=1280):
         print("| {} | {} | {} |".format(name, against, " | ".join(cells)))
 
 
+def convergence(coarse=1280, fine=5120):
+    """Each BEM at two sizes of the template, and the two BEMs at each size,
+    compared at the points of a 10 mm grid inside both inner skulls: the
+    BEM whose lead fields change less from the coarse to the fine surfaces
+    has the smaller discretisation error."""
+    import mne
+    mne.set_log_level("ERROR")
+    fields, grid = {}, None
+    for n in (coarse, fine):
+        template = eegscan.template_head(n_triangles=n)
+        V, F = template.vertices, template.faces
+        bem = eegscan.bem_head(PROFILE, V[0], F[0], V[1], F[1], V[2], F[2], template.electrodes,
+                               unit="m")
+        if grid is None:
+            grid = eegscan.source_grid(bem, 0.01, margin=0.005)
+        with tempfile.TemporaryDirectory() as folder:
+            solution = mne_bem(template, folder)
+        gain, kept = mne_gain(mne_info(template), solution, grid)
+        if len(kept) != len(grid):
+            raise RuntimeError("MNE left out {} points".format(len(grid) - len(kept)))
+        fields["eegscan", n] = eegscan.lead_field(bem, grid, reference="none")
+        fields["MNE", n] = gain
+    print("The template at {} and {} triangles per surface, {} points of a 10 mm grid at least "
+          "5 mm inside the coarse inner skull (x, y, z columns):".format(coarse, fine, len(grid)))
+    print("| lead field | against | RDM %, median / worst | magnitude, median (range) |")
+    print("|---|---|---|---|")
+    for (a, b) in ((("eegscan", coarse), ("eegscan", fine)), (("MNE", coarse), ("MNE", fine)),
+                   (("eegscan", coarse), ("MNE", coarse)), (("eegscan", fine), ("MNE", fine))):
+        rdm, mag = compare_lead_fields(fields[a], fields[b])
+        print("| {} {} | {} {} | {} | {:.3f} ({:.3f}-{:.3f}) |".format(
+            *a, *b, summary(rdm), np.median(mag), mag.min(), mag.max()))
+
+
 def main(n_triangles=1280, seeds=range(1, 6), snrs=(10, 20)):
     import mne
     mne.set_log_level("ERROR")
@@ -228,6 +266,12 @@ def main(n_triangles=1280, seeds=range(1, 6), snrs=(10, 20)):
             name, int(rows.sum()), summary(rdm[rows]), summary(mag[rows], farthest),
             mag[rows].min(), mag[rows].max()))
 
+    worst = np.argsort(rdm)[::-1][:5]
+    for column in worst:
+        print("RDM {:.1f} % at ({:.1f}, {:.1f}, {:.1f}) mm, column {}, {:.1f} mm deep, "
+              "magnitude {:.3f}".format(rdm[column], *(1000 * grid[column // 3]), "xyz"[column % 3],
+                                        1000 * depth[column], mag[column]))
+
     # Dipoles simulated with MNE's BEM, found with eegscan's BEM and with the sphere.
     bem_grid = eegscan.source_grid(bem, 0.005)
     sphere_grid = eegscan.source_grid(sphere, 0.005)
@@ -259,6 +303,9 @@ def main(n_triangles=1280, seeds=range(1, 6), snrs=(10, 20)):
 if __name__ == "__main__":
     if len(sys.argv) > 1 and sys.argv[1] == "spheres":
         sphere_control(int(sys.argv[2]) if len(sys.argv) > 2 else 1280)
+        sys.exit(0)
+    if len(sys.argv) > 1 and sys.argv[1] == "convergence":
+        convergence(*(int(n) for n in sys.argv[2:4]))
         sys.exit(0)
     n_triangles = int(sys.argv[1]) if len(sys.argv) > 1 else 1280
     first, last = (int(s) for s in (sys.argv[2] if len(sys.argv) > 2 else "1:5").split(":"))
