@@ -63,7 +63,8 @@ function coregistration_starts(trials)
     rmsBest(trial) = bestRms;
     rmsTruth(trial) = rms_at((moved - d) * R, V, F);
   end
-  printf('%d trials; a start other than the plain fit won in %d\n', trials, changed);
+  printf('%d trials; a start other than the plain fit won in %d, lowering the rms by at most %.4f mm\n', ...
+         trials, changed, max(rmsPlain - rmsBest));
   printf('%-22s %8s %8s %8s %12s\n', 'fit', 'median', '90th', 'max', 'median rms');
   printf('%-22s %8.2f %8.2f %8.2f %12.3f\n', 'plain', median(plain), prctile90(plain), ...
          max(plain), median(rmsPlain));
