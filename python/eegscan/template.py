@@ -20,6 +20,7 @@ import numpy as np
 from ._host import Struct, call, functions
 from .coregistration import align_electrodes
 from .electrodes import read_electrodes
+from .meshes import check_surfaces
 
 CAP_FILE = "cap64_10-10_electrodes.tsv"
 
@@ -60,26 +61,75 @@ def _decimated(V, F, n_triangles):
     vertices and 0-based faces. A subdivided icosahedron (the inner skull of
     the template) keeps its first vertices with the faces of a coarser
     subdivision, as MNE-Python itself decimates BEM surfaces; any other
-    surface goes through simplify_surface; without it the surface stays as
-    it is."""
+    surface goes through simplify_surface, first split into four at its
+    edges' midpoints as often as needed when it has fewer triangles than
+    asked (the shape unchanged, so that its triangles come out the size of
+    the other surfaces'); without simplify_surface the surface stays as it
+    is."""
     V = np.ascontiguousarray(V, dtype=np.float64)
     F = np.asarray(F)
-    if F.shape[0] <= n_triangles:
+    if F.shape[0] == n_triangles:
         return V, F.astype(np.float64)
-    grade = int(np.floor(np.log(n_triangles / 20.0) / np.log(4.0))) if n_triangles >= 20 else -1
-    try:
-        from mne.bem import _ico_downsample
-        from mne.utils import use_log_level
-        with use_log_level("error"):
-            coarse = _ico_downsample({"rr": V, "tris": F}, grade)
-        return np.ascontiguousarray(coarse["rr"], dtype=np.float64), np.asarray(
-            coarse["tris"], dtype=np.float64)
-    except (ImportError, RuntimeError, ValueError, KeyError):
-        pass  # not a subdivided icosahedron (or a MNE without the helper)
-    if "simplify_surface" in functions():
-        W, G = call("simplify_surface", 2, V, F.astype(np.float64) + 1.0, float(n_triangles))
-        return np.asarray(W).reshape(-1, 3), np.asarray(G).reshape(-1, 3) - 1.0
-    return V, F.astype(np.float64)
+    if F.shape[0] > n_triangles:
+        grade = int(np.floor(np.log(n_triangles / 20.0) / np.log(4.0))) if n_triangles >= 20 else -1
+        try:
+            from mne.bem import _ico_downsample
+            from mne.utils import use_log_level
+            with use_log_level("error"):
+                coarse = _ico_downsample({"rr": V, "tris": F}, grade)
+            return np.ascontiguousarray(coarse["rr"], dtype=np.float64), np.asarray(
+                coarse["tris"], dtype=np.float64)
+        except (ImportError, RuntimeError, ValueError, KeyError):
+            pass  # not a subdivided icosahedron (or a MNE without the helper)
+    if "simplify_surface" not in functions():
+        return V, F.astype(np.float64)
+    F = F.astype(np.int64)
+    while F.shape[0] < n_triangles:
+        V, F = _split_in_four(V, F)
+    W, G = call("simplify_surface", 2, V, F.astype(np.float64) + 1.0, float(n_triangles))
+    return np.asarray(W).reshape(-1, 3), np.asarray(G).reshape(-1, 3) - 1.0
+
+
+def _split_in_four(V, F):
+    """Each triangle split into four at its edges' midpoints (the surface's
+    shape unchanged): (V, F), F 0-based, counterclockwise as given."""
+    m = len(F)
+    pairs = np.sort(np.vstack([F[:, [0, 1]], F[:, [1, 2]], F[:, [2, 0]]]), axis=1)
+    edges, which = np.unique(pairs, axis=0, return_inverse=True)
+    middle = len(V) + which.reshape(-1)
+    ab, bc, ca = middle[:m], middle[m:2 * m], middle[2 * m:]
+    V = np.vstack([V, 0.5 * (V[edges[:, 0]] + V[edges[:, 1]])])
+    F = np.vstack([np.column_stack([F[:, 0], ab, ca]), np.column_stack([F[:, 1], bc, ab]),
+                   np.column_stack([F[:, 2], ca, bc]), np.column_stack([ab, bc, ca])])
+    return V, F
+
+
+def _unfolded(V, F, max_rounds=20):
+    """The surface with its folds relaxed away: while check_surfaces finds
+    triangles passing through each other, every vertex of those triangles
+    and of the triangles beside them moves to the mean of its neighbours
+    (all at once, from the positions before the round). Only the folds'
+    surroundings move; a surface without a fold comes back unchanged.
+    Returns (V, number of vertices moved, largest move)."""
+    faces = F.astype(np.int64)
+    neighbours = [set() for _ in range(len(V))]
+    for a, b, c in faces:
+        neighbours[a].update((b, c))
+        neighbours[b].update((a, c))
+        neighbours[c].update((a, b))
+    neighbours = [np.fromiter(n, dtype=np.int64) for n in neighbours]
+    relaxed = V.copy()
+    for _ in range(max_rounds):
+        crossing = [p for p in check_surfaces(relaxed, faces).surfaces[0].problems
+                    if p.kind == "selfIntersecting"]
+        if not crossing:
+            break
+        triangles = np.concatenate([p.triangles for p in crossing])
+        corners = np.unique(faces[triangles].reshape(-1))
+        ring = np.unique(np.concatenate([corners] + [neighbours[v] for v in corners]))
+        relaxed[ring] = np.array([relaxed[neighbours[v]].mean(axis=0) for v in ring])
+    moves = np.linalg.norm(relaxed - V, axis=1)
+    return relaxed, int(np.count_nonzero(moves)), float(moves.max(initial=0.0))
 
 
 def _offset(V, F, distance):
@@ -91,13 +141,18 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     """A three-surface head of MNE-Python's template subject, with the
     shipped 64-electrode cap on its scalp, ready for bem_head.
 
-    n_triangles: the most triangles per surface (default 1,280; at 5,120
-    the shipped inner skull's subset folds on itself and offset_surface
-    refuses it with an InputError naming the crossing triangles, so 1,280
-    is the finest that works today; the skull surfaces take
-    the largest subdivision of an icosahedron within it, and the scalp
-    (4,062 triangles as shipped) keeps its own where simplify_surface is
-    not in the build); skull_thickness: the
+    n_triangles: the most triangles per surface (default 1,280; 5,120
+    gives 3 x 2,562 vertices, 5,120 triangles each): the skull surfaces
+    take the largest subdivision of an icosahedron within it; the scalp
+    (4,062 triangles as shipped) is decimated to it by simplify_surface,
+    first split into four at its edges' midpoints when it has fewer, and
+    keeps its own where simplify_surface is not in the build. The shipped
+    inner skull folds through itself under the left temporal lobe
+    (its 5,120-triangle subset too): the vertices of the
+    crossing triangles and their neighbours are moved to the mean of their
+    neighbours until check_surfaces finds no crossing (at 5,120: 53
+    vertices, by at most 2.1 mm; at 1,280 nothing moves), before the
+    offset. skull_thickness: the
     outer skull is the inner skull moved outward by this many metres
     (default 0.004; it must stay inside the scalp, at least 6 mm from the
     inner skull on this template); scale: let align_electrodes fit one
@@ -112,6 +167,8 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
       fiducials  {'nasion', 'lpa', 'rpa'}: the template's, (3,) each
       unit       'm'
       alignment  align_electrodes' info for the cap
+      unfolded   the inner skull's relaxation: vertices (how many moved)
+                 and largest_move (metres)
     so that ``eegscan.bem_head(profile, V[0], F[0], V[1], F[1], V[2], F[2],
     t.electrodes)`` builds its BEM head. Raises ImportError naming the
     package to install when MNE-Python is absent.
@@ -137,6 +194,10 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
 
     V1, F1 = _decimated(to_head(scalp["rr"]), scalp["tris"], n_triangles)
     V3, F3 = _decimated(to_head(inner["rr"]), inner["tris"], n_triangles)
+    # The shipped inner skull folds through itself under the left temporal
+    # lobe (one crossing pair at 20,480 triangles, one at
+    # 5,120; none at 1,280): relax the fold's surroundings before the offset.
+    V3, moved, largest_move = _unfolded(V3, F3)
     V2, F2 = _offset(V3, F3, skull_thickness), F3
 
     path = _cap_path()
@@ -147,4 +208,5 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
                                         cap_fiducials=cap_landmarks, head_fiducials=landmarks,
                                         scale=scale)
     return Struct(vertices=[V1, V2, V3], faces=[F1, F2, F3], electrodes=electrodes,
-                  labels=labels, fiducials=landmarks, unit="m", alignment=info)
+                  labels=labels, fiducials=landmarks, unit="m", alignment=info,
+                  unfolded=Struct(vertices=moved, largest_move=largest_move))

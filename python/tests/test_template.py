@@ -33,6 +33,7 @@ def test_template_head_builds_a_bem_head_with_the_cap_on_its_scalp():
     assert abs(nasion[0]) < 1e-6 and nasion[1] > 0.08 and abs(nasion[2]) < 1e-6
     assert lpa[0] < -0.07 and rpa[0] > 0.07 and abs(lpa[1]) < 1e-6 and abs(rpa[2]) < 1e-6
     assert t.alignment.converged and t.alignment.start == "fiducials"
+    assert t.unfolded.vertices == 0  # the 1,280-triangle inner skull has no fold
     V, F = t.vertices, t.faces
     head = eegscan.bem_head("quillet", V[0], F[0], V[1], F[1], V[2], F[2], t.electrodes)
     # Electrodes on the scalp: bem_head does not move them.
@@ -41,6 +42,25 @@ def test_template_head_builds_a_bem_head_with_the_cap_on_its_scalp():
     L = eegscan.lead_field(head, grid)
     assert L.shape == (64, 3 * grid.shape[0]) and grid.shape[0] > 50
     assert np.all(np.isfinite(L)) and np.max(np.abs(L)) > 0
+
+
+@needs_template
+@pytest.mark.skipif(not {"simplify_surface", "check_surfaces"} <= set(eegscan.functions()),
+                    reason="needs simplify_surface (CGAL) for the scalp")
+def test_template_head_at_5120_triangles_is_fit_for_a_bem():
+    # The shipped inner skull's 5,120-triangle subset folds through itself;
+    # template_head relaxes the fold away, moving a few vertices by little.
+    t = eegscan.template_head(n_triangles=5120)
+    assert [len(F) for F in t.faces] == [5120] * 3 and [len(V) for V in t.vertices] == [2562] * 3
+    assert 0 < t.unfolded.vertices < 100 and t.unfolded.largest_move < 0.003
+    V, F = t.vertices, t.faces
+    report = eegscan.check_surfaces(V[0], F[0], V[1], F[1], V[2], F[2])
+    assert report.ok, report
+    # The scalp, split and decimated to 5,120 triangles, keeps the shipped
+    # shape: the cap fits it as it fits the 1,280-triangle scalp.
+    rms = [np.sqrt(np.mean(np.square(head.alignment.residual)))
+           for head in (t, eegscan.template_head())]
+    assert abs(rms[0] - rms[1]) < 0.001, rms
 
 
 def test_without_mne_it_names_the_package_to_install(monkeypatch):
