@@ -27,7 +27,8 @@
 //   electrodeTriangle  nE 0-based triangles of surface 1 holding them
 //   electrodeShift     nE distances moved
 //   electrodeRows      nE x N, column-major
-//   B3                 K x K, bem_matrices' B3 bit for bit
+//   B3                 K x K, bem_matrices' B3 to rounding (inverted from
+//                      wide-panel dgetrf factors, not bem_matrices' own LU)
 //   CoG                N x 3, one centroid per row, outermost surface first
 //   triangleCounts     the three triangle counts
 //

@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
   std::vector<double> A(N * N), A3(K * K), copy(N * N), rhs(N * kElectrodes);
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
-  std::vector<double> roof, head, assembly, inner, factorisation, narrow, condition, solve;
-  double rowDifference = 0.0;
+  std::vector<double> roof, head, assembly, innerAngles, inner, innerBefore, factorisation, narrow,
+      condition, solve;
+  double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
     auto start = Clock::now();
     const BemHead made =
@@ -145,8 +146,24 @@ int main(int argc, char** argv) {
 
     start = Clock::now();
     bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count());
-    invert_head_matrix(A3.data(), static_cast<int>(K), "the matrix B3");
+    innerAngles.push_back(seconds_since(start));
+    std::vector<double> A3Before = A3;
+    start = Clock::now();
+    if (lu_factorise_wide_with_condition(A3.data(), static_cast<int>(K), pivots.data()) < 1e-12) {
+      singular_head_matrix("the matrix B3");
+    }
+    invert_from_factors(A3.data(), static_cast<int>(K), pivots.data());
     inner.push_back(seconds_since(start));
+    // B3 as bem_matrices inverts it (bem_head before).
+    start = Clock::now();
+    invert_head_matrix(A3Before.data(), static_cast<int>(K), "the matrix B3");
+    innerBefore.push_back(seconds_since(start));
+    double b3Largest = 0.0, b3Difference = 0.0;
+    for (std::size_t k = 0; k < A3.size(); ++k) {
+      b3Largest = std::max(b3Largest, std::fabs(A3Before[k]));
+      b3Difference = std::max(b3Difference, std::fabs(A3[k] - A3Before[k]));
+    }
+    inverseDifference = std::max(inverseDifference, b3Difference / b3Largest);
   }
   const double roofTime = median(roof);
   const double flops = 2.0 / 3.0 * std::pow(static_cast<double>(N), 3);
@@ -163,8 +180,11 @@ int main(int argc, char** argv) {
   row("  factorisation of A (wide panels), condition", factorisation);
   row("  (dgecon on the same factors)", condition);
   row("  solve for the electrodes' rows", solve);
-  row("  A3 again and its inverse B3 (K x K)", inner);
+  row("  A3 again (K x K solid angles)", innerAngles);
+  row("  its inverse B3 (wide-panel LU)", inner);
+  row("before: B3 as bem_matrices inverts it", innerBefore);
   row("before: factorisation in panels of 256", narrow);
   std::printf("electrode rows, before against now: %.1e of the largest\n", rowDifference);
+  std::printf("B3, before against now: %.1e of the largest\n", inverseDifference);
   return 0;
 }

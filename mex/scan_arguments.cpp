@@ -67,7 +67,9 @@ void read_data(const char* function, const mxArray* data, long nElectrodes, bool
              ", one column per sample); they are " + size_text(data) +
              (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
-  if (!all_finite(data)) fail(function, ErrorKind::badInput, "the data hold NaN or Inf");
+  // NaN and Inf are refused by working_data, in the pass over the data that
+  // finds their largest magnitude (a pass of its own here cost a third of
+  // Octave's v * v' at 128 x 200,000).
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
 }
 

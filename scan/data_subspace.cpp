@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -34,13 +35,15 @@ std::string number_text(double value) {
 
 // For electrodes [rowBegin, rowEnd) (rowBegin a multiple of kLanes): each
 // one's sum of scale x over the samples, in sample order (the scalar
-// sequence, one electrode per lane), and max |x| over them (NaN passed over
-// as std::max does).
+// sequence, one electrode per lane), and max |x| over them; NaN when a value
+// is NaN or Inf (x * 0 is 0 for every finite x, NaN otherwise: the host's
+// check for finite data rides on this pass instead of a pass of its own).
 EEGSCAN_SIMD_CLONES
 double sums_and_largest(const MatrixView& data, double scale, long rowBegin, long rowEnd,
                         double* sums) {
   Lanes largest = LANES_BROADCAST(0.0);
-  double tailLargest = 0.0;
+  Lanes finite = LANES_BROADCAST(0.0);
+  double tailLargest = 0.0, tailFinite = 0.0;
   const long lanesEnd = rowBegin + (rowEnd - rowBegin) / kLanes * kLanes;
   for (long t = 0; t < data.columns; ++t) {
     const double* x = &data(0, t);
@@ -49,21 +52,28 @@ double sums_and_largest(const MatrixView& data, double scale, long rowBegin, lon
       LANES_STORE(sums + i, LANES_LOAD(sums + i) + scale * v);
       const Lanes magnitude = v < 0.0 ? -v : v;
       largest = largest < magnitude ? magnitude : largest;
+      finite = finite + v * 0.0;
     }
     for (long i = lanesEnd; i < rowEnd; ++i) {
       sums[i] += scale * x[i];
       tailLargest = std::max(tailLargest, std::fabs(x[i]));
+      tailFinite += x[i] * 0.0;
     }
   }
-  double lanes[kLanes];
+  double lanes[kLanes], checks[kLanes];
   LANES_STORE(lanes, largest);
-  for (double value : lanes) tailLargest = std::max(tailLargest, value);
-  return tailLargest;
+  LANES_STORE(checks, finite);
+  for (int k = 0; k < kLanes; ++k) {
+    tailLargest = std::max(tailLargest, lanes[k]);
+    tailFinite += checks[k];
+  }
+  return tailFinite == 0.0 ? tailLargest : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The electrodes' sums of scale x (sums, nElectrodes) and the largest
 // magnitude of the data, electrodes shared out over all cores (each sum its
-// own sequence over the samples, whatever the share).
+// own sequence over the samples, whatever the share); NaN when the data
+// hold NaN or Inf.
 double electrode_sums(const MatrixView& data, double scale, std::vector<double>& sums) {
   sums.assign(data.rows, 0.0);
   const long perThread = (data.rows + thread_count() - 1) / thread_count();
@@ -73,7 +83,10 @@ double electrode_sums(const MatrixView& data, double scale, std::vector<double>&
     largest[begin / rowsPerRange] = sums_and_largest(data, scale, begin, end, sums.data());
   });
   double result = 0.0;
-  for (double value : largest) result = std::max(result, value);
+  for (double value : largest) {
+    if (std::isnan(value)) return value;
+    result = std::max(result, value);
+  }
   return result;
 }
 
@@ -157,10 +170,13 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
                          const MatrixView& data, bool centre, bool keepSamples) {
   WorkingData working;
   working.electrodeData = data;
-  // One pass gives the largest magnitude and, for data in the safe range
-  // (scale 1), the sums of the means; other data are summed again scaled.
+  // One pass gives the largest magnitude, whether every value is finite and,
+  // for data in the safe range (scale 1), the sums of the means; other data
+  // are summed again scaled.
   std::vector<double> sums;
-  working.dataScale = safe_scale(electrode_sums(data, 1.0, sums));
+  const double largest = electrode_sums(data, 1.0, sums);
+  if (std::isnan(largest)) throw EegscanError(ErrorKind::badInput, "the data hold NaN or Inf");
+  working.dataScale = safe_scale(largest);
   if (centre) {
     if (working.dataScale != 1.0) electrode_sums(data, working.dataScale, sums);
     for (double& sum : sums) sum /= static_cast<double>(data.columns);
