@@ -233,30 +233,31 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
 }
 
 // The covariance of the working data made a block at a time on every
-// thread, never held whole; the checks of working_data on the norms that
-// the first thread's blocks give.
+// thread, never held whole; the checks of working_data on the norms of the
+// blocks, summed in block order.
 std::vector<double> streamed_covariance(const WorkingData& data) {
   const WorkingSpace& space = *data.space;
   const long n = data.electrodeData.rows, dimension = space.dimension;
+  const long nSamples = data.samples.columns;
   std::vector<std::vector<double>> blocks(thread_count());
-  StepNorms total;
+  std::vector<StepNorms> norms((nSamples + kCovarianceBlockSamples - 1) / kCovarianceBlockSamples);
   std::vector<double> covariance(static_cast<std::size_t>(dimension) * dimension);
   data_covariance_of_blocks(
-      static_cast<int>(dimension), data.samples.columns,
+      static_cast<int>(dimension), nSamples,
       [&](int share, long first, long count, double* out, long leadingDimension) {
         if (leadingDimension != dimension) throw EegscanError(ErrorKind::numeric, "unexpected block layout");
         std::vector<double>& block = blocks[share];
         block.resize(static_cast<std::size_t>(n) * count);
-        // The first thread's blocks give the norms; the others skip them.
-        const StepNorms norms =
-            working_block(space, *data.reference, data, first, count, block, out, share == 0);
-        if (share == 0) {
-          total.raw += norms.raw;
-          total.prepared += norms.prepared;
-          total.left += norms.left;
-        }
+        norms[first / kCovarianceBlockSamples] =
+            working_block(space, *data.reference, data, first, count, block, out);
       },
       matrix_view(covariance.data(), dimension, dimension));
+  StepNorms total;
+  for (const StepNorms& block : norms) {
+    total.raw += block.raw;
+    total.prepared += block.prepared;
+    total.left += block.left;
+  }
   require_signal_left(data, *data.reference, total);
   return covariance;
 }
