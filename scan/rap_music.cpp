@@ -11,6 +11,8 @@
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/parallel_for.h"
+#include "common/simd.h"
 #include "numeric/symmetric_eigen_of_view.h"
 #include "scan/data_subspace.h"
 #include "scan/for_each_point.h"
@@ -169,7 +171,7 @@ bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vect
 }
 
 // Samples per block of the passes over the data after the scan.
-constexpr long kFitBlockSamples = 16384;
+constexpr long kFitBlockSamples = 4096;
 
 // A = Q R for the working lead fields A (dimension x nDipoles): Q's
 // orthonormal columns and R, upper triangular (nDipoles x nDipoles). Throws
@@ -225,11 +227,36 @@ std::vector<double> electrode_side(const WorkingSpace& space, const std::vector<
   return G;
 }
 
+// out (n x count) = G' X(:, first .. first + count - 1) for G (nElectrodes x
+// n): for each sample, n sums over the electrodes in lanes. One read of the
+// samples from memory (a matrix product would first copy them into its own
+// layout, a second pass over them).
+EEGSCAN_SIMD_CLONES
+void project_samples(const double* G, int n, const MatrixView& X, long first, long count,
+                     double* out) {
+  const long nElectrodes = X.rows;
+  const long lanesEnd = nElectrodes / kLanes * kLanes;
+  for (long t = 0; t < count; ++t) {
+    const double* x = &X(0, first + t);
+    for (int j = 0; j < n; ++j) {
+      const double* g = G + j * nElectrodes;
+      Lanes sum = LANES_BROADCAST(0.0);
+      for (long i = 0; i < lanesEnd; i += kLanes) sum = sum + LANES_LOAD(g + i) * LANES_LOAD(x + i);
+      double lanes[kLanes];
+      LANES_STORE(lanes, sum);
+      double total = 0.0;
+      for (double value : lanes) total += value;
+      for (long i = lanesEnd; i < nElectrodes; ++i) total += g[i] * x[i];
+      out[j + t * n] = total;
+    }
+  }
+}
+
 // The least-squares moments (nDipoles x nSamples) of the working data Y on
 // the working lead fields A = Q R: R^-1 Q' Y, in the working data's scale.
 // Q' Y = G' (dataScale X - means) for the caller's data X (electrode_side):
-// one matrix product on X per block of samples, the means' part subtracted
-// after it.
+// one pass over X, blocks of samples on all cores, the means' part
+// subtracted after the sums.
 std::vector<double> fitted_moments(const LeadFieldQr& qr, int nDipoles, const WorkingSpace& space,
                                    const WorkingData& data) {
   const MatrixView& X = data.electrodeData;
@@ -248,20 +275,24 @@ std::vector<double> fitted_moments(const LeadFieldQr& qr, int nDipoles, const Wo
   for (double& g : G) g *= data.dataScale;
 
   std::vector<double> moments(static_cast<std::size_t>(n) * nSamples);
-  const double one = 1.0, zero = 0.0;
-  const int ldx = static_cast<int>(X.leadingDimension);
-  for (long first = 0; first < nSamples; first += kFitBlockSamples) {
-    interruption_point();
-    const int count = static_cast<int>(std::min(kFitBlockSamples, nSamples - first));
-    double* block = &moments[first * n];
-    dgemm_("T", "N", &n, &count, &nElectrodes, &one, G.data(), &nElectrodes,
-           X.data + first * X.leadingDimension, &ldx, &zero, block, &n, 1, 1);
-    if (!data.channelMeans.empty()) {
-      for (int t = 0; t < count; ++t) {
+  const long nBlocks = (nSamples + kFitBlockSamples - 1) / kFitBlockSamples;
+  parallel_for(nBlocks, 1, [&](long begin, long end) {
+    for (long b = begin; b < end; ++b) {
+      const long first = b * kFitBlockSamples;
+      const long count = std::min(kFitBlockSamples, nSamples - first);
+      double* block = &moments[first * n];
+      project_samples(G.data(), n, X, first, count, block);
+      for (long t = 0; t < count; ++t) {
         for (int j = 0; j < n; ++j) block[j + t * n] -= offset[j];
       }
     }
-    dtrsm_("L", "U", "N", "N", &n, &count, &one, qr.R.data(), &n, block, &n, 1, 1, 1, 1);
+  });
+  // R^-1 on the calling thread: the BLAS runs there (and on its own threads).
+  const double one = 1.0;
+  for (long first = 0; first < nSamples; first += 1L << 20) {
+    const int columns = static_cast<int>(std::min(1L << 20, nSamples - first));
+    dtrsm_("L", "U", "N", "N", &n, &columns, &one, qr.R.data(), &n, &moments[first * n], &n, 1, 1,
+           1, 1);
   }
   return moments;
 }
