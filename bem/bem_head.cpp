@@ -107,7 +107,9 @@ void place_head_electrodes(const HeadSurface* surfaces, const MatrixView& electr
 }
 
 // X = A'^-1 W (N x nE, column e the electrode e's row of A^-1): the system
-// matrix A (N x N) is made, factorised and solved here and freed on return;
+// matrix A (N x N) is made (its solid angles on SIMD lanes, each within 2
+// units in the last place of bem_matrices'), factorised and solved here and
+// freed on return;
 // W holds the electrodes' weights over all N centroids (nonzero on surface
 // 1 only). Fills the centroids (N). EegscanError(singular) for a matrix
 // whose condition estimate is below kMinReciprocalCondition.
@@ -120,7 +122,8 @@ std::vector<double> system_electrode_rows(const double* conductivityProfile,
   // check for Ctrl-C.
   std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
   bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids,
-                      matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count());
+                      matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count(),
+                      SolidAngles::lanes);
   interruption_point();
 
   std::vector<int> pivots(static_cast<std::size_t>(N));
@@ -146,14 +149,15 @@ std::vector<double> system_electrode_rows(const double* conductivityProfile,
 // B3 (K x K, K the innermost surface's triangles): the inverse of A3, made
 // from the innermost surface's solid angles again (K^2 of them, a ninth of
 // A's for three equal surfaces) once A is gone, so that the two are never
-// held together (B3 is 0.2 GB at K = 5,120). Factorised as A is (dgetrf in
-// wide panels, dgecon's estimate), not by bem_matrices' own LU, whose bits
-// bem_matrices keeps: B3 agrees with bem_matrices' B3 to rounding (about
-// 1e-15 of its largest; tests/bem/bem_head_test.cpp). EegscanError(singular)
-// as the system matrix.
+// held together (B3 is 0.2 GB at K = 5,120). The solid angles on SIMD
+// lanes and the factorisation as A's (dgetrf in wide panels, dgecon's
+// estimate), not bem_matrices' own, whose bits bem_matrices keeps: B3
+// agrees with bem_matrices' B3 to rounding (about 1e-15 of its largest;
+// tests/bem/bem_head_test.cpp). EegscanError(singular) as the system matrix.
 std::vector<double> inner_inverse(const HeadSurface* surfaces, long K) {
   std::vector<double> B3(static_cast<std::size_t>(K * K));
-  bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(B3.data(), K, K), thread_count());
+  bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(B3.data(), K, K), thread_count(),
+                          SolidAngles::lanes);
   interruption_point();
   std::vector<int> pivots(static_cast<std::size_t>(K));
   if (!(lu_factorise_wide_with_condition(B3.data(), static_cast<int>(K), pivots.data()) >=

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   std::vector<double> A(N * N), A3(K * K), copy(N * N), rhs(N * kElectrodes);
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
-  std::vector<double> roof, head, assembly, innerAngles, inner, innerBefore, factorisation, narrow,
+  std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore, factorisation, narrow,
       condition, solve;
   double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
@@ -95,6 +95,11 @@ int main(int argc, char** argv) {
     start = Clock::now();
     bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
                         matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count());
+    assemblyBefore.push_back(seconds_since(start));
+    start = Clock::now();
+    bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
+                        matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count(),
+                        SolidAngles::lanes);
     assembly.push_back(seconds_since(start));
     copy = A;
 
@@ -145,17 +150,19 @@ int main(int argc, char** argv) {
     solve.push_back(seconds_since(start));
 
     start = Clock::now();
-    bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count());
+    bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count(),
+                            SolidAngles::lanes);
     innerAngles.push_back(seconds_since(start));
-    std::vector<double> A3Before = A3;
+    std::vector<double> A3Before(A3.size());
     start = Clock::now();
     if (lu_factorise_wide_with_condition(A3.data(), static_cast<int>(K), pivots.data()) < 1e-12) {
       singular_head_matrix("the matrix B3");
     }
     invert_from_factors(A3.data(), static_cast<int>(K), pivots.data());
     inner.push_back(seconds_since(start));
-    // B3 as bem_matrices inverts it (bem_head before).
+    // A3 and B3 as bem_matrices makes them (bem_head before).
     start = Clock::now();
+    bem_inner_system_matrix(surfaces, 3, matrix_view(A3Before.data(), K, K), thread_count());
     invert_head_matrix(A3Before.data(), static_cast<int>(K), "the matrix B3");
     innerBefore.push_back(seconds_since(start));
     double b3Largest = 0.0, b3Difference = 0.0;
@@ -176,13 +183,14 @@ int main(int argc, char** argv) {
   std::printf("%-44s %9.3f %9.2f   (%.1f GFLOP/s)\n", "dgetrf of order N (the roof)", roofTime, 1.0,
               flops / roofTime * 1e-9);
   row("bem_head", head);
-  row("  solid angles and the system matrix A", assembly);
+  row("  solid angles (on lanes) and the system matrix A", assembly);
   row("  factorisation of A (wide panels), condition", factorisation);
   row("  (dgecon on the same factors)", condition);
   row("  solve for the electrodes' rows", solve);
   row("  A3 again (K x K solid angles)", innerAngles);
   row("  its inverse B3 (wide-panel LU)", inner);
-  row("before: B3 as bem_matrices inverts it", innerBefore);
+  row("before: A3 and B3 as bem_matrices makes them", innerBefore);
+  row("before: A with bem_matrices' solid angles", assemblyBefore);
   row("before: factorisation in panels of 256", narrow);
   std::printf("electrode rows, before against now: %.1e of the largest\n", rowDifference);
   std::printf("B3, before against now: %.1e of the largest\n", inverseDifference);

@@ -3,13 +3,15 @@
 // concentric icospheres: the rows agree to 1e-10 of the largest, and B3
 // agrees with bem_matrices' B3 (the inverse of the A3 made beside A, by
 // bem_matrices' own LU) to 1e-13 of each row's largest: bem_head makes A3
-// alone once A is freed and inverts it from dgetrf's factors.
+// alone once A is freed, its solid angles on SIMD lanes, and inverts it from
+// dgetrf's factors.
 #include "bem/bem_head.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,7 +64,9 @@ TEST(BemHead, RowsAsBeforeAndB3AsBemMatrices) {
       worst = std::max(worst, rowDifference / rowLargest);
     }
     EXPECT_LE(worst, 1e-13);
-    RecordProperty("B3RowDifference", std::to_string(worst));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", worst);
+    RecordProperty("B3RowDifference", text);
     ASSERT_GT(lu_factorise_with_condition(A.data(), static_cast<int>(N), pivots.data()), 1e-12);
     electrode_weights(surfaces[0], CoG.data(), head.electrodeTriangle.data(),
                       matrix_view(head.electrodes.data(), nE, 3), ElectrodeValue::quadratic,
