@@ -5,9 +5,10 @@
 // matrix, the factorisation of A in wide panels with its condition
 // estimate, dgecon alone, the solve for the electrodes' rows, A3 made again
 // and inverted), so that what remains above the roof has a name; beside
-// them the factorisation bem_head used before (lu_factorise's panels of
-// 256, which bem_matrices keeps) and how far the electrode rows from it are
-// from bem_head's. Medians of the repetitions, interleaved.
+// them what bem_head did before, as bem_matrices still does (its solid
+// angles, lu_factorise's panels of 256, its B3) and how far the electrode
+// rows and B3 from it are from bem_head's. Medians of the repetitions,
+// interleaved.
 //
 //   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
 //
@@ -92,10 +93,33 @@ int main(int argc, char** argv) {
         bem_head(quillet_conductivity_profile, surfaces, electrodeView, ElectrodeValue::quadratic);
     head.push_back(seconds_since(start));
 
+    // bem_matrices' A, the factorisation bem_head used before, and the rows
+    // from them.
     start = Clock::now();
     bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
                         matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count());
     assemblyBefore.push_back(seconds_since(start));
+    copy = A;
+    start = Clock::now();
+    lu_factorise_with_condition(copy.data(), n, pivots.data());
+    narrow.push_back(seconds_since(start));
+    const int nrhs = static_cast<int>(kElectrodes);
+    int info = 0;
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
+                      matrix_view(made.electrodes.data(), kElectrodes, 3),
+                      ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
+    dgetrs_("T", &n, &nrhs, copy.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
+    double largest = 0.0, difference = 0.0;
+    for (long e = 0; e < kElectrodes; ++e) {
+      for (long j = 0; j < N; ++j) {
+        largest = std::max(largest, std::fabs(rhs[j + e * N]));
+        difference =
+            std::max(difference, std::fabs(rhs[j + e * N] - made.electrodeRows[e + j * kElectrodes]));
+      }
+    }
+
+    // bem_head's A (solid angles on lanes), and the roof on it.
     start = Clock::now();
     bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
                         matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count(),
@@ -104,7 +128,6 @@ int main(int argc, char** argv) {
     copy = A;
 
     start = Clock::now();
-    int info = 0;
     dgetrf_(&n, &n, copy.data(), &n, pivots.data(), &info);
     roof.push_back(seconds_since(start));
 
@@ -119,25 +142,6 @@ int main(int argc, char** argv) {
       condition.push_back(seconds_since(start));
     }
 
-    // The factorisation bem_head used before, and the rows from it.
-    copy = A;
-    start = Clock::now();
-    lu_factorise_with_condition(copy.data(), n, pivots.data());
-    narrow.push_back(seconds_since(start));
-    const int nrhs = static_cast<int>(kElectrodes);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
-                      matrix_view(made.electrodes.data(), kElectrodes, 3),
-                      ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
-    dgetrs_("T", &n, &nrhs, copy.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
-    double largest = 0.0, difference = 0.0;
-    for (long e = 0; e < kElectrodes; ++e) {
-      for (long j = 0; j < N; ++j) {
-        largest = std::max(largest, std::fabs(rhs[j + e * N]));
-        difference =
-            std::max(difference, std::fabs(rhs[j + e * N] - made.electrodeRows[e + j * kElectrodes]));
-      }
-    }
     rowDifference = std::max(rowDifference, difference / largest);
 
     start = Clock::now();
@@ -192,7 +196,7 @@ int main(int argc, char** argv) {
   row("before: A3 and B3 as bem_matrices makes them", innerBefore);
   row("before: A with bem_matrices' solid angles", assemblyBefore);
   row("before: factorisation in panels of 256", narrow);
-  std::printf("electrode rows, before against now: %.1e of the largest\n", rowDifference);
-  std::printf("B3, before against now: %.1e of the largest\n", inverseDifference);
+  std::printf("electrode rows, bem_matrices' A and LU against bem_head: %.1e of the largest\n", rowDifference);
+  std::printf("B3, bem_matrices' against bem_head's: %.1e of the largest\n", inverseDifference);
   return 0;
 }

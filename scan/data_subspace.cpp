@@ -33,28 +33,34 @@ std::string number_text(double value) {
   return text;
 }
 
-// For electrodes [rowBegin, rowEnd) (rowBegin a multiple of kLanes): each
-// one's sum of scale x over the samples, in sample order (the scalar
-// sequence, one electrode per lane), and max |x| over them; NaN when a value
+// Samples per chunk of electrode_sums: each thread reads whole columns,
+// one stretch of memory, and the chunks' sums are added in chunk order.
+constexpr long kSumChunkSamples = 4096;
+
+// For samples [first, first + count): each electrode's sum of scale x over
+// them, in sample order (the scalar sequence, one electrode per lane), into
+// sums (nElectrodes, overwritten), and max |x| over them; NaN when a value
 // is NaN or Inf (x * 0 is 0 for every finite x, NaN otherwise: the host's
 // check for finite data rides on this pass instead of a pass of its own).
 EEGSCAN_SIMD_CLONES
-double sums_and_largest(const MatrixView& data, double scale, long rowBegin, long rowEnd,
+double sums_and_largest(const MatrixView& data, double scale, long first, long count,
                         double* sums) {
+  const long n = data.rows;
+  for (long i = 0; i < n; ++i) sums[i] = 0.0;
   Lanes largest = LANES_BROADCAST(0.0);
   Lanes finite = LANES_BROADCAST(0.0);
   double tailLargest = 0.0, tailFinite = 0.0;
-  const long lanesEnd = rowBegin + (rowEnd - rowBegin) / kLanes * kLanes;
-  for (long t = 0; t < data.columns; ++t) {
+  const long lanesEnd = n / kLanes * kLanes;
+  for (long t = first; t < first + count; ++t) {
     const double* x = &data(0, t);
-    for (long i = rowBegin; i < lanesEnd; i += kLanes) {
+    for (long i = 0; i < lanesEnd; i += kLanes) {
       const Lanes v = LANES_LOAD(x + i);
       LANES_STORE(sums + i, LANES_LOAD(sums + i) + scale * v);
       const Lanes magnitude = v < 0.0 ? -v : v;
       largest = largest < magnitude ? magnitude : largest;
       finite = finite + v * 0.0;
     }
-    for (long i = lanesEnd; i < rowEnd; ++i) {
+    for (long i = lanesEnd; i < n; ++i) {
       sums[i] += scale * x[i];
       tailLargest = std::max(tailLargest, std::fabs(x[i]));
       tailFinite += x[i] * 0.0;
@@ -71,21 +77,29 @@ double sums_and_largest(const MatrixView& data, double scale, long rowBegin, lon
 }
 
 // The electrodes' sums of scale x (sums, nElectrodes) and the largest
-// magnitude of the data, electrodes shared out over all cores (each sum its
-// own sequence over the samples, whatever the share); NaN when the data
-// hold NaN or Inf.
+// magnitude of the data; NaN when the data hold NaN or Inf. Chunks of
+// samples on all cores, each electrode's sum over a chunk in sample order
+// and the chunks' sums added in chunk order: the same doubles whatever the
+// number of threads.
 double electrode_sums(const MatrixView& data, double scale, std::vector<double>& sums) {
-  sums.assign(data.rows, 0.0);
-  const long perThread = (data.rows + thread_count() - 1) / thread_count();
-  const long rowsPerRange = std::max<long>(kLanes, (perThread + kLanes - 1) / kLanes * kLanes);
-  std::vector<double> largest((data.rows + rowsPerRange - 1) / rowsPerRange, 0.0);
-  parallel_for(data.rows, rowsPerRange, [&](long begin, long end) {
-    largest[begin / rowsPerRange] = sums_and_largest(data, scale, begin, end, sums.data());
+  const long n = data.rows;
+  const long nChunks = (data.columns + kSumChunkSamples - 1) / kSumChunkSamples;
+  std::vector<double> chunkSums(static_cast<std::size_t>(n) * nChunks);
+  std::vector<double> largest(nChunks, 0.0);
+  parallel_for(nChunks, 1, [&](long begin, long end) {
+    for (long c = begin; c < end; ++c) {
+      const long first = c * kSumChunkSamples;
+      largest[c] = sums_and_largest(data, scale, first,
+                                    std::min(kSumChunkSamples, data.columns - first),
+                                    &chunkSums[c * n]);
+    }
   });
+  sums.assign(n, 0.0);
   double result = 0.0;
-  for (double value : largest) {
-    if (std::isnan(value)) return value;
-    result = std::max(result, value);
+  for (long c = 0; c < nChunks; ++c) {
+    for (long i = 0; i < n; ++i) sums[i] += chunkSums[c * n + i];
+    if (std::isnan(largest[c])) return largest[c];
+    result = std::max(result, largest[c]);
   }
   return result;
 }
