@@ -68,8 +68,8 @@ void read_data(const char* function, const mxArray* data, long nElectrodes, bool
              (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
   // NaN and Inf are refused by working_data, in the pass over the data that
-  // finds their largest magnitude (a pass of its own here cost a third of
-  // Octave's v * v' at 128 x 200,000).
+  // finds their largest magnitude: a serial pass of its own here read the
+  // whole data once more (200 MB at 128 x 200,000).
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
 }
 
