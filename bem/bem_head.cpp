@@ -44,13 +44,15 @@ double bem_head_peak_bytes(long N, long K, long nE) {
   return 8.0 * std::max(solving, handing) + bem_matrices_work_bytes(N);
 }
 
-BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
-                 MatrixView electrodes, ElectrodeValue value) {
-  const long nE = electrodes.rows;
+namespace {
+
+// Refuses electrodes that are not nE x 3 or hold a coordinate that is not
+// finite (EegscanError badShape, badInput).
+void check_electrodes(const MatrixView& electrodes) {
   if (electrodes.columns != 3) {
     throw EegscanError(ErrorKind::badShape, "electrodes must be an nE x 3 matrix, one per row");
   }
-  for (long e = 0; e < nE; ++e) {
+  for (long e = 0; e < electrodes.rows; ++e) {
     for (int a = 0; a < 3; ++a) {
       if (!std::isfinite(electrodes(e, a))) {
         throw EegscanError(ErrorKind::badInput, "electrode " + std::to_string(e + 1) +
@@ -58,6 +60,12 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
       }
     }
   }
+}
+
+// N, the triangles of all surfaces, once it is known that the head's arrays
+// fit (EegscanError tooLarge, or require_available_memory's error) and the
+// surfaces pass check_head_surfaces.
+long checked_triangle_count(const HeadSurface* surfaces, long nE) {
   long N = 0;
   for (int s = 0; s < kSurfaces; ++s) N += surfaces[s].nTriangles;
   if (N > kMaxBemTriangles) {
@@ -71,22 +79,21 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
       "the surfaces hold " + std::to_string(N) + " triangles in all",
       "the N x N system matrix, B3, the electrode rows, the host's copies of them and work arrays");
   check_head_surfaces(surfaces, kSurfaces);
-  interruption_point();
+  return N;
+}
 
-  BemHead head;
-  for (int s = 0; s < kSurfaces; ++s) head.triangleCounts[s] = surfaces[s].nTriangles;
-  const long K = surfaces[kSurfaces - 1].nTriangles;
-  const long T1 = surfaces[0].nTriangles;
-
+// The electrodes projected on the outer surface (head.electrodes, their
+// triangles and shifts). An electrode further from the scalp than the scalp
+// is wide is a unit or frame mistake (a cap in millimetres on a mesh in
+// metres), not a position to project: EegscanError(badInput).
+void place_head_electrodes(const HeadSurface* surfaces, const MatrixView& electrodes,
+                           BemHead& head) {
+  const long nE = electrodes.rows;
   head.electrodes.resize(static_cast<std::size_t>(3 * nE));
   head.electrodeTriangle.resize(static_cast<std::size_t>(nE));
   head.electrodeShift.resize(static_cast<std::size_t>(nE));
   place_electrodes(surfaces[0], electrodes, matrix_view(head.electrodes.data(), nE, 3),
                    head.electrodeTriangle.data(), head.electrodeShift.data());
-
-  // An electrode further from the scalp than the scalp is wide is a unit or
-  // frame mistake (a cap in millimetres on a mesh in metres), not a
-  // position to project.
   const double size = head_extent(&surfaces[0], 1);
   for (long e = 0; e < nE; ++e) {
     if (!(head.electrodeShift[e] <= size)) {
@@ -97,48 +104,75 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
                              " across: give the electrodes in the meshes' unit and frame");
     }
   }
+}
 
-  std::vector<Point3> centroids(static_cast<std::size_t>(N));
-  std::vector<double> X;
-  {
-    // Every element of A is written by bem_system_matrices: not zeroed
-    // first, which would take a pass over 1.9 GB at N = 15,360 without a
-    // check for Ctrl-C. B3 is made only once A is gone, so that the two are
-    // never held together (B3 is 0.2 GB at N = 15,360).
-    std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
-    bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids.data(),
-                        matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count());
-    interruption_point();
+// X = A'^-1 W (N x nE, column e the electrode e's row of A^-1): the system
+// matrix A (N x N) is made (its solid angles on SIMD lanes, each within 2
+// units in the last place of bem_matrices'), factorised and solved here and
+// freed on return;
+// W holds the electrodes' weights over all N centroids (nonzero on surface
+// 1 only). Fills the centroids (N). EegscanError(singular) for a matrix
+// whose condition estimate is below kMinReciprocalCondition.
+std::vector<double> system_electrode_rows(const double* conductivityProfile,
+                                          const HeadSurface* surfaces, ElectrodeValue value,
+                                          long N, const BemHead& head, Point3* centroids) {
+  const long nE = static_cast<long>(head.electrodeTriangle.size());
+  // Every element of A is written by bem_system_matrices: not zeroed
+  // first, which would take a pass over 1.9 GB at N = 15,360 without a
+  // check for Ctrl-C.
+  std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
+  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids,
+                      matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count(),
+                      SolidAngles::lanes);
+  interruption_point();
 
-    std::vector<int> pivots(static_cast<std::size_t>(N));
-    if (!(lu_factorise_wide_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
-          kMinReciprocalCondition)) {
-      singular_head_matrix("the system matrix");
-    }
-    interruption_point();
-
-    // W: the electrodes' weights over all N centroids (nonzero on surface 1
-    // only), overwritten by X = A'^-1 W.
-    X.assign(static_cast<std::size_t>(N * nE), 0.0);
-    electrode_weights(surfaces[0], centroids.data(), head.electrodeTriangle.data(),
-                      matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3),
-                      value, {X.data(), T1, nE, N});
-    if (nE > 0) {
-      const int n = static_cast<int>(N);
-      const int nrhs = static_cast<int>(nE);
-      int info = 0;
-      dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
-    }
+  std::vector<int> pivots(static_cast<std::size_t>(N));
+  if (!(lu_factorise_wide_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
+        kMinReciprocalCondition)) {
+    singular_head_matrix("the system matrix");
   }
   interruption_point();
 
-  // B3: the innermost surface's solid angles again (K^2 of them, a ninth of
-  // A's for three equal surfaces), bem_matrices' B3 bit for bit.
-  head.B3.resize(static_cast<std::size_t>(K * K));
-  bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(head.B3.data(), K, K), thread_count());
-  interruption_point();
-  invert_head_matrix(head.B3.data(), static_cast<int>(K), "the matrix B3");
+  std::vector<double> X(static_cast<std::size_t>(N * nE), 0.0);
+  electrode_weights(surfaces[0], centroids, head.electrodeTriangle.data(),
+                    matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3), value,
+                    {X.data(), surfaces[0].nTriangles, nE, N});
+  if (nE > 0) {
+    const int n = static_cast<int>(N);
+    const int nrhs = static_cast<int>(nE);
+    int info = 0;
+    dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
+  }
+  return X;
+}
 
+// B3 (K x K, K the innermost surface's triangles): the inverse of A3, made
+// from the innermost surface's solid angles again (K^2 of them, a ninth of
+// A's for three equal surfaces) once A is gone, so that the two are never
+// held together (B3 is 0.2 GB at K = 5,120). The solid angles on SIMD
+// lanes and the factorisation as A's (dgetrf in wide panels, dgecon's
+// estimate), not bem_matrices' own, whose bits bem_matrices keeps: B3
+// agrees with bem_matrices' B3 to rounding (about 1e-15 of its largest;
+// tests/bem/bem_head_test.cpp). EegscanError(singular) as the system matrix.
+std::vector<double> inner_inverse(const HeadSurface* surfaces, long K) {
+  std::vector<double> B3(static_cast<std::size_t>(K * K));
+  bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(B3.data(), K, K), thread_count(),
+                          SolidAngles::lanes);
+  interruption_point();
+  std::vector<int> pivots(static_cast<std::size_t>(K));
+  if (!(lu_factorise_wide_with_condition(B3.data(), static_cast<int>(K), pivots.data()) >=
+        kMinReciprocalCondition)) {
+    singular_head_matrix("the matrix B3");
+  }
+  invert_from_factors(B3.data(), static_cast<int>(K), pivots.data());
+  return B3;
+}
+
+// The head's electrode rows (nE x N) from X (N x nE) and its centroids as
+// CoG (N x 3, column-major).
+void hand_over_rows(const std::vector<double>& X, const std::vector<Point3>& centroids, long nE,
+                    BemHead& head) {
+  const long N = static_cast<long>(centroids.size());
   head.electrodeRows.resize(static_cast<std::size_t>(nE * N));
   for (long j = 0; j < N; ++j) {
     for (long e = 0; e < nE; ++e) head.electrodeRows[e + j * nE] = X[j + e * N];
@@ -149,5 +183,26 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
     head.CoG[t + N] = centroids[t].y;
     head.CoG[t + 2 * N] = centroids[t].z;
   }
+}
+
+}  // namespace
+
+BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
+                 MatrixView electrodes, ElectrodeValue value) {
+  const long nE = electrodes.rows;
+  check_electrodes(electrodes);
+  const long N = checked_triangle_count(surfaces, nE);
+  interruption_point();
+
+  BemHead head;
+  for (int s = 0; s < kSurfaces; ++s) head.triangleCounts[s] = surfaces[s].nTriangles;
+  place_head_electrodes(surfaces, electrodes, head);
+
+  std::vector<Point3> centroids(static_cast<std::size_t>(N));
+  const std::vector<double> X =
+      system_electrode_rows(conductivityProfile, surfaces, value, N, head, centroids.data());
+  interruption_point();
+  head.B3 = inner_inverse(surfaces, surfaces[kSurfaces - 1].nTriangles);
+  hand_over_rows(X, centroids, nE, head);
   return head;
 }

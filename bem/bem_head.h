@@ -1,5 +1,7 @@
 // A BEM head for lead fields at electrodes anywhere: the BEM of three
-// nested surfaces (the matrices of bem_matrices), each electrode placed at
+// nested surfaces (the matrices of bem_matrices, to rounding: the solid
+// angles are taken on SIMD lanes, lane_centroid_solid_angles, and B3 is
+// inverted from dgetrf's factors), each electrode placed at
 // the nearest point of the outer surface, and only what a lead field needs
 // kept (bem_head_lead_field): the electrodes' rows of the transfer matrix
 // B = A^-1, B3, the centroids and the triangle counts.
@@ -27,7 +29,8 @@
 //   electrodeTriangle  nE 0-based triangles of surface 1 holding them
 //   electrodeShift     nE distances moved
 //   electrodeRows      nE x N, column-major
-//   B3                 K x K, bem_matrices' B3 bit for bit
+//   B3                 K x K, bem_matrices' B3 to rounding (inverted from
+//                      wide-panel dgetrf factors, not bem_matrices' own LU)
 //   CoG                N x 3, one centroid per row, outermost surface first
 //   triangleCounts     the three triangle counts
 //

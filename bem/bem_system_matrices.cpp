@@ -6,6 +6,7 @@
 
 #include "bem/centroid_solid_angles.h"
 #include "bem/head_scale.h"
+#include "bem/lane_centroid_solid_angles.h"
 #include "common/error_kind.h"
 
 namespace {
@@ -77,13 +78,22 @@ void inner_from_solid_angles(const double* omega33, std::ptrdiff_t ld, std::ptrd
   }
 }
 
+void solid_angles(SolidAngles angles, const Point3* corners, const Point3* centroids, long n,
+                  const MutableMatrixView& omega, int nThreads) {
+  if (angles == SolidAngles::lanes) {
+    lane_centroid_solid_angles(corners, centroids, n, omega, nThreads);
+  } else {
+    centroid_solid_angles(corners, centroids, n, omega, nThreads);
+  }
+}
+
 }  // namespace
 
 // bem_matrices inverts these very matrices, so its B3 is inverse(A3) bit
 // for bit.
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
                          int nSurfaces, Point3* CoG, const MutableMatrixView& wholeA,
-                         const MutableMatrixView& wholeA3, int nThreads) {
+                         const MutableMatrixView& wholeA3, int nThreads, SolidAngles angles) {
   const double* sigma = conductivityProfile;
 
   std::ptrdiff_t N = 0;
@@ -106,7 +116,7 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
 
   // The solid angles go straight into A, which then becomes the system
   // matrix: one N x N array in all.
-  centroid_solid_angles(triangles.corners.data(), triangles.centroids, N, wholeA, nThreads);
+  solid_angles(angles, triangles.corners.data(), triangles.centroids, N, wholeA, nThreads);
   if (makeA3) inner_from_solid_angles(A + M + M * N, N, K, wholeA3.data);
 
   std::vector<double> factor(static_cast<std::size_t>(nSurfaces) * nSurfaces);
@@ -128,7 +138,7 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
 }
 
 void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
-                             const MutableMatrixView& wholeA3, int nThreads) {
+                             const MutableMatrixView& wholeA3, int nThreads, SolidAngles angles) {
   const std::ptrdiff_t K = surfaces[nSurfaces - 1].nTriangles;
   if (wholeA3.rows != K || wholeA3.columns != K || wholeA3.leadingDimension != K) {
     throw EegscanError(ErrorKind::failed, "the matrix A3 must be a whole array of " +
@@ -139,6 +149,6 @@ void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
       solid_angle_triangles(surfaces, nSurfaces, nSurfaces - 1, CoG.data());
   // The solid angles in A3 itself, then A3 from them in place: each element
   // reads only its own solid angle.
-  centroid_solid_angles(triangles.corners.data(), triangles.centroids, K, wholeA3, nThreads);
+  solid_angles(angles, triangles.corners.data(), triangles.centroids, K, wholeA3, nThreads);
   inner_from_solid_angles(wholeA3.data, K, K, wholeA3.data);
 }

@@ -13,6 +13,11 @@
 //                        outermost first, each with at least one triangle
 //   nSurfaces            number of surfaces (>= 1)
 //   nThreads             threads for the solid angles (0: one per core)
+//   angles               SolidAngles::asBemMatrices (the default):
+//                        centroid_solid_angles, bem_matrices' bits;
+//                        SolidAngles::lanes: lane_centroid_solid_angles,
+//                        each within 2 units in the last place of those
+//                        and about four times faster (bem_head)
 // Outputs:
 //   CoG  N centroids, outermost surface first, in triangle order
 //   A    N x N view, contiguous (leading dimension N)
@@ -28,20 +33,24 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+enum class SolidAngles { asBemMatrices, lanes };
+
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
                          int nSurfaces, Point3* CoG, const MutableMatrixView& A,
-                         const MutableMatrixView& A3, int nThreads);
+                         const MutableMatrixView& A3, int nThreads,
+                         SolidAngles angles = SolidAngles::asBemMatrices);
 
 // A3 alone, element for element the doubles bem_system_matrices gives
 // (each solid angle depends on its own triangle pair and the whole head's
 // scale only): K^2 solid angles instead of N^2.
 //
 // Inputs:
-//   surfaces, nSurfaces, nThreads  as bem_system_matrices
+//   surfaces, nSurfaces, nThreads, angles  as bem_system_matrices
 // Outputs:
 //   A3   K x K view, contiguous
 // Throws EegscanError(failed) when A3 is not a whole array of its size,
 // std::bad_alloc when the work arrays (4 K points) cannot be had,
 // EegscanError(interrupted) as centroid_solid_angles.
 void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
-                             const MutableMatrixView& A3, int nThreads);
+                             const MutableMatrixView& A3, int nThreads,
+                             SolidAngles angles = SolidAngles::asBemMatrices);

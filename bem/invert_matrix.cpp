@@ -85,6 +85,13 @@ double invert_matrix(double* a, int n, double minReciprocalCondition) {
   return reciprocalCondition;
 }
 
+void invert_from_factors(double* a, int n, const int* pivots) {
+  if (n == 0) return;
+  std::vector<double> work(static_cast<std::size_t>(n) * kInverseBlock);
+  invert_upper(a, n);
+  inverse_from_factors(a, n, pivots, work);
+}
+
 void singular_head_matrix(const char* which) {
   throw EegscanError(ErrorKind::singular,
                      std::string(which) +

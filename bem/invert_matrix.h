@@ -28,6 +28,18 @@
 
 double invert_matrix(double* a, int n, double minReciprocalCondition);
 
+// The inverse from LU factors that a caller made (any factorisation with
+// dgetrf's layout: L unit lower, U upper, 1-based row interchanges), by the
+// same blocks as invert_matrix and with its checks for Ctrl-C.
+//
+// Inputs:
+//   a        n x n factors, column-major; pivots: n row interchanges
+// Outputs:
+//   a        the inverse
+// Throws std::bad_alloc (128 n doubles of work) before any work;
+// EegscanError(interrupted) as invert_matrix.
+void invert_from_factors(double* a, int n, const int* pivots);
+
 // The matrices of a BEM head: below this estimated reciprocal condition
 // number an inverse keeps fewer than about four significant digits, and the
 // mesh, not the arithmetic, is at fault.

@@ -5,9 +5,10 @@
 // matrix, the factorisation of A in wide panels with its condition
 // estimate, dgecon alone, the solve for the electrodes' rows, A3 made again
 // and inverted), so that what remains above the roof has a name; beside
-// them the factorisation bem_head used before (lu_factorise's panels of
-// 256, which bem_matrices keeps) and how far the electrode rows from it are
-// from bem_head's. Medians of the repetitions, interleaved.
+// them what bem_head did before, as bem_matrices still does (its solid
+// angles, lu_factorise's panels of 256, its B3) and how far the electrode
+// rows and B3 from it are from bem_head's. Medians of the repetitions,
+// interleaved.
 //
 //   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
 //
@@ -83,22 +84,50 @@ int main(int argc, char** argv) {
   std::vector<double> A(N * N), A3(K * K), copy(N * N), rhs(N * kElectrodes);
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
-  std::vector<double> roof, head, assembly, inner, factorisation, narrow, condition, solve;
-  double rowDifference = 0.0;
+  std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore, factorisation, narrow,
+      condition, solve;
+  double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
     auto start = Clock::now();
     const BemHead made =
         bem_head(quillet_conductivity_profile, surfaces, electrodeView, ElectrodeValue::quadratic);
     head.push_back(seconds_since(start));
 
+    // bem_matrices' A, the factorisation bem_head used before, and the rows
+    // from them.
     start = Clock::now();
     bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
                         matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count());
+    assemblyBefore.push_back(seconds_since(start));
+    copy = A;
+    start = Clock::now();
+    lu_factorise_with_condition(copy.data(), n, pivots.data());
+    narrow.push_back(seconds_since(start));
+    const int nrhs = static_cast<int>(kElectrodes);
+    int info = 0;
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
+                      matrix_view(made.electrodes.data(), kElectrodes, 3),
+                      ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
+    dgetrs_("T", &n, &nrhs, copy.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
+    double largest = 0.0, difference = 0.0;
+    for (long e = 0; e < kElectrodes; ++e) {
+      for (long j = 0; j < N; ++j) {
+        largest = std::max(largest, std::fabs(rhs[j + e * N]));
+        difference =
+            std::max(difference, std::fabs(rhs[j + e * N] - made.electrodeRows[e + j * kElectrodes]));
+      }
+    }
+
+    // bem_head's A (solid angles on lanes), and the roof on it.
+    start = Clock::now();
+    bem_system_matrices(quillet_conductivity_profile, surfaces, 3, CoG.data(),
+                        matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count(),
+                        SolidAngles::lanes);
     assembly.push_back(seconds_since(start));
     copy = A;
 
     start = Clock::now();
-    int info = 0;
     dgetrf_(&n, &n, copy.data(), &n, pivots.data(), &info);
     roof.push_back(seconds_since(start));
 
@@ -113,25 +142,6 @@ int main(int argc, char** argv) {
       condition.push_back(seconds_since(start));
     }
 
-    // The factorisation bem_head used before, and the rows from it.
-    copy = A;
-    start = Clock::now();
-    lu_factorise_with_condition(copy.data(), n, pivots.data());
-    narrow.push_back(seconds_since(start));
-    const int nrhs = static_cast<int>(kElectrodes);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
-                      matrix_view(made.electrodes.data(), kElectrodes, 3),
-                      ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
-    dgetrs_("T", &n, &nrhs, copy.data(), &n, pivots.data(), rhs.data(), &n, &info, 1);
-    double largest = 0.0, difference = 0.0;
-    for (long e = 0; e < kElectrodes; ++e) {
-      for (long j = 0; j < N; ++j) {
-        largest = std::max(largest, std::fabs(rhs[j + e * N]));
-        difference =
-            std::max(difference, std::fabs(rhs[j + e * N] - made.electrodeRows[e + j * kElectrodes]));
-      }
-    }
     rowDifference = std::max(rowDifference, difference / largest);
 
     start = Clock::now();
@@ -144,9 +154,27 @@ int main(int argc, char** argv) {
     solve.push_back(seconds_since(start));
 
     start = Clock::now();
-    bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count());
-    invert_head_matrix(A3.data(), static_cast<int>(K), "the matrix B3");
+    bem_inner_system_matrix(surfaces, 3, matrix_view(A3.data(), K, K), thread_count(),
+                            SolidAngles::lanes);
+    innerAngles.push_back(seconds_since(start));
+    std::vector<double> A3Before(A3.size());
+    start = Clock::now();
+    if (lu_factorise_wide_with_condition(A3.data(), static_cast<int>(K), pivots.data()) < 1e-12) {
+      singular_head_matrix("the matrix B3");
+    }
+    invert_from_factors(A3.data(), static_cast<int>(K), pivots.data());
     inner.push_back(seconds_since(start));
+    // A3 and B3 as bem_matrices makes them (bem_head before).
+    start = Clock::now();
+    bem_inner_system_matrix(surfaces, 3, matrix_view(A3Before.data(), K, K), thread_count());
+    invert_head_matrix(A3Before.data(), static_cast<int>(K), "the matrix B3");
+    innerBefore.push_back(seconds_since(start));
+    double b3Largest = 0.0, b3Difference = 0.0;
+    for (std::size_t k = 0; k < A3.size(); ++k) {
+      b3Largest = std::max(b3Largest, std::fabs(A3Before[k]));
+      b3Difference = std::max(b3Difference, std::fabs(A3[k] - A3Before[k]));
+    }
+    inverseDifference = std::max(inverseDifference, b3Difference / b3Largest);
   }
   const double roofTime = median(roof);
   const double flops = 2.0 / 3.0 * std::pow(static_cast<double>(N), 3);
@@ -159,12 +187,16 @@ int main(int argc, char** argv) {
   std::printf("%-44s %9.3f %9.2f   (%.1f GFLOP/s)\n", "dgetrf of order N (the roof)", roofTime, 1.0,
               flops / roofTime * 1e-9);
   row("bem_head", head);
-  row("  solid angles and the system matrix A", assembly);
+  row("  solid angles (on lanes) and the system matrix A", assembly);
   row("  factorisation of A (wide panels), condition", factorisation);
   row("  (dgecon on the same factors)", condition);
   row("  solve for the electrodes' rows", solve);
-  row("  A3 again and its inverse B3 (K x K)", inner);
+  row("  A3 again (K x K solid angles)", innerAngles);
+  row("  its inverse B3 (wide-panel LU)", inner);
+  row("before: A3 and B3 as bem_matrices makes them", innerBefore);
+  row("before: A with bem_matrices' solid angles", assemblyBefore);
   row("before: factorisation in panels of 256", narrow);
-  std::printf("electrode rows, before against now: %.1e of the largest\n", rowDifference);
+  std::printf("electrode rows, bem_matrices' A and LU against bem_head: %.1e of the largest\n", rowDifference);
+  std::printf("B3, bem_matrices' against bem_head's: %.1e of the largest\n", inverseDifference);
   return 0;
 }

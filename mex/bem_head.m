@@ -73,8 +73,8 @@
 %     electrodeShift     nE x 1 distance each electrode was moved
 %     electrodeRows      nE x N rows of the transfer matrix for the
 %                        electrodes, N = m1 + m2 + m3, surface 1 first
-%     B3                 m3 x m3 isolated-problem matrix (equal to
-%                        bem_matrices' B3)
+%     B3                 m3 x m3 isolated-problem matrix (bem_matrices'
+%                        B3 to rounding, about 1e-15 of its largest)
 %     CoG                N x 3 triangle centroids, one per row
 %     triangleCounts     [m1 m2 m3]
 %     vertices, faces    1 x 3 cells of the Vk and Fk as given

@@ -1,3 +1,5 @@
+#include "mex/scan_arguments.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
-#include "mex/scan_arguments.h"
 #include "scan/head_lead_field_source.h"
 #include "scan/matrix_lead_field_source.h"
 #include "scan/store_lead_field_source.h"
@@ -67,7 +68,9 @@ void read_data(const mxArray* data, long nElectrodes, bool rowsAreChannels,
             ", one column per sample); they are " + size_text(data) +
             (columns == nElectrodes && rows != nElectrodes ? " (transpose them)" : ""));
   }
-  if (!all_finite(data)) throw EegscanError(ErrorKind::badInput, "the data hold NaN or Inf");
+  // NaN and Inf are refused by working_data, in the pass over the data that
+  // finds their largest magnitude: a serial pass of its own here read the
+  // whole data once more (200 MB at 128 x 200,000).
   arguments.data = matrix_view(static_cast<const double*>(mxGetPr(data)), rows, columns);
 }
 

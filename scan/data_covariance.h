@@ -18,9 +18,12 @@
 // bits as data_covariance of the whole made at once. blocks(share, first,
 // count, out, leadingDimension) writes samples [first, first + count) to out,
 // sample t from out + t * leadingDimension (rows nSensors .. leadingDimension
-// - 1 stay zero); every thread asks for every block, share telling the
-// threads apart (0 .. threads - 1, each block asked once per share). It may
-// throw; the first exception reaches the caller after every thread stopped.
+// - 1 stay zero). Blocks start at multiples of kCovarianceBlockSamples and
+// each is asked once, by one of the threads (share, 0 .. threads - 1, tells
+// them apart, for scratch of their own); the threads make a chunk of blocks
+// together, in memory they all then read (a block is made once, not once
+// per thread), and meet between chunks. It may throw; the first exception
+// reaches the caller after every thread stopped.
 #pragma once
 
 #include <functional>
@@ -28,6 +31,8 @@
 #include "common/matrix_view.h"
 
 void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov);
+
+constexpr long kCovarianceBlockSamples = 128;
 
 using SampleBlocks = std::function<void(int share, long first, long count, double* out,
                                         long leadingDimension)>;

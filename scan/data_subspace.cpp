@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -32,48 +33,74 @@ std::string number_text(double value) {
   return text;
 }
 
-// For electrodes [rowBegin, rowEnd) (rowBegin a multiple of kLanes): each
-// one's sum of scale x over the samples, in sample order (the scalar
-// sequence, one electrode per lane), and max |x| over them (NaN passed over
-// as std::max does).
+// Samples per chunk of electrode_sums: each thread reads whole columns,
+// one stretch of memory, and the chunks' sums are added in chunk order.
+constexpr long kSumChunkSamples = 4096;
+
+// For samples [first, first + count): each electrode's sum of scale x over
+// them, in sample order (the scalar sequence, one electrode per lane), into
+// sums (nElectrodes, overwritten), and max |x| over them; NaN when a value
+// is NaN or Inf (x * 0 is 0 for every finite x, NaN otherwise: the host's
+// check for finite data rides on this pass instead of a pass of its own).
 EEGSCAN_SIMD_CLONES
-double sums_and_largest(const MatrixView& data, double scale, long rowBegin, long rowEnd,
+double sums_and_largest(const MatrixView& data, double scale, long first, long count,
                         double* sums) {
+  const long n = data.rows;
+  for (long i = 0; i < n; ++i) sums[i] = 0.0;
   Lanes largest = LANES_BROADCAST(0.0);
-  double tailLargest = 0.0;
-  const long lanesEnd = rowBegin + (rowEnd - rowBegin) / kLanes * kLanes;
-  for (long t = 0; t < data.columns; ++t) {
+  Lanes finite = LANES_BROADCAST(0.0);
+  double tailLargest = 0.0, tailFinite = 0.0;
+  const long lanesEnd = n / kLanes * kLanes;
+  for (long t = first; t < first + count; ++t) {
     const double* x = &data(0, t);
-    for (long i = rowBegin; i < lanesEnd; i += kLanes) {
+    for (long i = 0; i < lanesEnd; i += kLanes) {
       const Lanes v = LANES_LOAD(x + i);
       LANES_STORE(sums + i, LANES_LOAD(sums + i) + scale * v);
       const Lanes magnitude = v < 0.0 ? -v : v;
       largest = largest < magnitude ? magnitude : largest;
+      finite = finite + v * 0.0;
     }
-    for (long i = lanesEnd; i < rowEnd; ++i) {
+    for (long i = lanesEnd; i < n; ++i) {
       sums[i] += scale * x[i];
       tailLargest = std::max(tailLargest, std::fabs(x[i]));
+      tailFinite += x[i] * 0.0;
     }
   }
-  double lanes[kLanes];
+  double lanes[kLanes], checks[kLanes];
   LANES_STORE(lanes, largest);
-  for (double value : lanes) tailLargest = std::max(tailLargest, value);
-  return tailLargest;
+  LANES_STORE(checks, finite);
+  for (int k = 0; k < kLanes; ++k) {
+    tailLargest = std::max(tailLargest, lanes[k]);
+    tailFinite += checks[k];
+  }
+  return tailFinite == 0.0 ? tailLargest : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The electrodes' sums of scale x (sums, nElectrodes) and the largest
-// magnitude of the data, electrodes shared out over all cores (each sum its
-// own sequence over the samples, whatever the share).
+// magnitude of the data; NaN when the data hold NaN or Inf. Chunks of
+// samples on all cores, each electrode's sum over a chunk in sample order
+// and the chunks' sums added in chunk order: the same doubles whatever the
+// number of threads.
 double electrode_sums(const MatrixView& data, double scale, std::vector<double>& sums) {
-  sums.assign(data.rows, 0.0);
-  const long perThread = (data.rows + thread_count() - 1) / thread_count();
-  const long rowsPerRange = std::max<long>(kLanes, (perThread + kLanes - 1) / kLanes * kLanes);
-  std::vector<double> largest((data.rows + rowsPerRange - 1) / rowsPerRange, 0.0);
-  parallel_for(data.rows, rowsPerRange, [&](long begin, long end) {
-    largest[begin / rowsPerRange] = sums_and_largest(data, scale, begin, end, sums.data());
+  const long n = data.rows;
+  const long nChunks = (data.columns + kSumChunkSamples - 1) / kSumChunkSamples;
+  std::vector<double> chunkSums(static_cast<std::size_t>(n) * nChunks);
+  std::vector<double> largest(nChunks, 0.0);
+  parallel_for(nChunks, 1, [&](long begin, long end) {
+    for (long c = begin; c < end; ++c) {
+      const long first = c * kSumChunkSamples;
+      largest[c] = sums_and_largest(data, scale, first,
+                                    std::min(kSumChunkSamples, data.columns - first),
+                                    &chunkSums[c * n]);
+    }
   });
+  sums.assign(n, 0.0);
   double result = 0.0;
-  for (double value : largest) result = std::max(result, value);
+  for (long c = 0; c < nChunks; ++c) {
+    for (long i = 0; i < n; ++i) sums[i] += chunkSums[c * n + i];
+    if (std::isnan(largest[c])) return largest[c];
+    result = std::max(result, largest[c]);
+  }
   return result;
 }
 
@@ -157,10 +184,13 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
                          const MatrixView& data, bool centre, bool keepSamples) {
   WorkingData working;
   working.electrodeData = data;
-  // One pass gives the largest magnitude and, for data in the safe range
-  // (scale 1), the sums of the means; other data are summed again scaled.
+  // One pass gives the largest magnitude, whether every value is finite and,
+  // for data in the safe range (scale 1), the sums of the means; other data
+  // are summed again scaled.
   std::vector<double> sums;
-  working.dataScale = safe_scale(electrode_sums(data, 1.0, sums));
+  const double largest = electrode_sums(data, 1.0, sums);
+  if (std::isnan(largest)) throw EegscanError(ErrorKind::badInput, "the data hold NaN or Inf");
+  working.dataScale = safe_scale(largest);
   if (centre) {
     if (working.dataScale != 1.0) electrode_sums(data, working.dataScale, sums);
     for (double& sum : sums) sum /= static_cast<double>(data.columns);
@@ -217,30 +247,31 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
 }
 
 // The covariance of the working data made a block at a time on every
-// thread, never held whole; the checks of working_data on the norms that
-// the first thread's blocks give.
+// thread, never held whole; the checks of working_data on the norms of the
+// blocks, summed in block order.
 std::vector<double> streamed_covariance(const WorkingData& data) {
   const WorkingSpace& space = *data.space;
   const long n = data.electrodeData.rows, dimension = space.dimension;
+  const long nSamples = data.samples.columns;
   std::vector<std::vector<double>> blocks(thread_count());
-  StepNorms total;
+  std::vector<StepNorms> norms((nSamples + kCovarianceBlockSamples - 1) / kCovarianceBlockSamples);
   std::vector<double> covariance(static_cast<std::size_t>(dimension) * dimension);
   data_covariance_of_blocks(
-      static_cast<int>(dimension), data.samples.columns,
+      static_cast<int>(dimension), nSamples,
       [&](int share, long first, long count, double* out, long leadingDimension) {
         if (leadingDimension != dimension) throw EegscanError(ErrorKind::numeric, "unexpected block layout");
         std::vector<double>& block = blocks[share];
         block.resize(static_cast<std::size_t>(n) * count);
-        // The first thread's blocks give the norms; the others skip them.
-        const StepNorms norms =
-            working_block(space, *data.reference, data, first, count, block, out, share == 0);
-        if (share == 0) {
-          total.raw += norms.raw;
-          total.prepared += norms.prepared;
-          total.left += norms.left;
-        }
+        norms[first / kCovarianceBlockSamples] =
+            working_block(space, *data.reference, data, first, count, block, out);
       },
       matrix_view(covariance.data(), dimension, dimension));
+  StepNorms total;
+  for (const StepNorms& block : norms) {
+    total.raw += block.raw;
+    total.prepared += block.prepared;
+    total.left += block.left;
+  }
   require_signal_left(data, *data.reference, total);
   return covariance;
 }

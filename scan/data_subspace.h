@@ -21,7 +21,9 @@
 // them a block at a time for the covariance, never holding them whole (the
 // same doubles), and checks them there; space and reference must outlive
 // the result.
-// Throws EegscanError(badInput) when centring leaves nothing (every channel
+// Throws EegscanError(badInput) when the data hold NaN or Inf (found in the
+// pass that finds their largest magnitude: hosts need not check first), when
+// centring leaves nothing (every channel
 // constant over time) or the reference leaves nothing (every channel the
 // same): what is left is then below 1e-12 of the data, rounding rather than
 // signal. All-zero data pass: data_subspace refuses them.

@@ -24,8 +24,11 @@
 // Inputs:
 //   source        the lead fields (working space, the data's)
 //   space         the working space; reference: the data's reference
-//   data          the working data (working_data: scaled, maybe centred;
-//                 kept, or made again block by block for the fit)
+//   data          the working data (working_data: scaled, maybe centred);
+//                 the fit reads the caller's data (electrodeData) through the
+//                 working space's transform, never the working samples, and
+//                 the explained variance without a noise covariance comes
+//                 from the subspace's eigen-decomposition
 //   nSources      dipoles to find (1 .. signalDimension)
 //   subspace      the working data's signal subspace (data_subspace)
 //   truncated     TRAP instead of RAP

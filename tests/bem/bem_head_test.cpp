@@ -1,15 +1,19 @@
 // bem_head against the way it made its electrode rows before (bem_matrices'
 // LU in panels of 256 columns, lu_factorise, then the same dgetrs) on three
-// concentric icospheres: the rows agree to 1e-10 of the largest, and B3 is
-// the inverse of the A3 made beside A, bit for bit (bem_head now makes A3
-// alone once A is freed).
+// concentric icospheres: the rows agree to 1e-10 of the largest, and B3
+// agrees with bem_matrices' B3 (the inverse of the A3 made beside A, by
+// bem_matrices' own LU) to 1e-13 of each row's largest: bem_head makes A3
+// alone once A is freed, its solid angles on SIMD lanes, and inverts it from
+// dgetrf's factors.
 #include "bem/bem_head.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bem/bem_system_matrices.h"
@@ -21,7 +25,7 @@
 
 namespace {
 
-TEST(BemHead, RowsAsBeforeAndB3BitForBit) {
+TEST(BemHead, RowsAsBeforeAndB3AsBemMatrices) {
   const TestMesh mesh[3] = {icosphere(2, 0.09), icosphere(2, 0.081), icosphere(2, 0.072)};
   HeadSurface surfaces[3];
   for (int s = 0; s < 3; ++s) {
@@ -49,7 +53,20 @@ TEST(BemHead, RowsAsBeforeAndB3BitForBit) {
     bem_system_matrices(profile, surfaces, 3, CoG.data(), matrix_view(A.data(), N, N),
                         matrix_view(A3.data(), K, K), 0);
     invert_head_matrix(A3.data(), static_cast<int>(K), "the matrix B3");
-    EXPECT_EQ(head.B3, A3);
+    ASSERT_EQ(head.B3.size(), A3.size());
+    double worst = 0.0;  // the largest difference of a row over its largest
+    for (long i = 0; i < K; ++i) {
+      double rowLargest = 0.0, rowDifference = 0.0;
+      for (long j = 0; j < K; ++j) {
+        rowLargest = std::max(rowLargest, std::fabs(A3[i + j * K]));
+        rowDifference = std::max(rowDifference, std::fabs(head.B3[i + j * K] - A3[i + j * K]));
+      }
+      worst = std::max(worst, rowDifference / rowLargest);
+    }
+    EXPECT_LE(worst, 1e-13);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", worst);
+    RecordProperty("B3RowDifference", text);
     ASSERT_GT(lu_factorise_with_condition(A.data(), static_cast<int>(N), pivots.data()), 1e-12);
     electrode_weights(surfaces[0], CoG.data(), head.electrodeTriangle.data(),
                       matrix_view(head.electrodes.data(), nE, 3), ElectrodeValue::quadratic,

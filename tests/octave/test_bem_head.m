@@ -65,7 +65,8 @@ function check_against_bem_matrices()
       head = bem_head(profile{1}, meshes{:}, given, 'ElectrodeValue', 'triangle');
       assert(strcmp(head.kind, 'bem') && strcmp(head.profile, profile{1}), 'kind and profile');
       assert(isequal(head.triangleCounts, Triangles) && isequal(head.CoG, CoG.'), 'CoG, counts');
-      assert(isequal(head.B3, B3), 'B3 is bem_matrices'' B3 bit for bit');
+      % Inverted from dgetrf's factors, not bem_matrices' own LU.
+      assert(max(abs(head.B3(:) - B3(:))) <= 1e-13 * max(abs(B3(:))), 'B3 is bem_matrices'' B3 to rounding');
       assert(isequal(head.electrodeTriangle, sites(:)), 'electrodeTriangle');
       expect_close(head.electrodes, given - height .* normals, 14, 'electrodes placed');
       expect_close(head.electrodeShift, abs(height), 13, 'electrodeShift');
