@@ -13,12 +13,12 @@
 
 #include "bench/bench_workload.h"
 #include "head/head_model.h"
-#include "scan/data_subspace.h"
-#include "scan/head_lead_field_source.h"
-#include "scan/music_map.h"
-#include "scan/music_scan.h"
-#include "scan/rap_music.h"
-#include "scan/working_space.h"
+#include "recorded/data_subspace.h"
+#include "recorded/head_lead_field_source.h"
+#include "recorded/music_map.h"
+#include "recorded/rap_music.h"
+#include "recorded/working_space.h"
+#include "scan/grid_music_scan.h"
 
 namespace {
 
@@ -67,8 +67,9 @@ void BM_tressin(benchmark::State& state) {
   const ScanWorkload& w = r.w;
   std::vector<double> V1(w.nPoints), V2(w.nPoints);
   for (auto _ : state) {
-    music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-               matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), kEpsilon, kSilent);
+    shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                          matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
+                          V2.data(), kEpsilon, kSilent);
   }
   per_point(state, w.nPoints);
 }

@@ -29,14 +29,14 @@
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
 #include "head/head_model.h"
+#include "recorded/data_subspace.h"
+#include "recorded/head_lead_field_source.h"
+#include "recorded/matrix_lead_field_source.h"
+#include "recorded/music_map.h"
+#include "recorded/rap_music.h"
+#include "recorded/working_space.h"
 #include "scan/data_covariance.h"
-#include "scan/data_subspace.h"
-#include "scan/head_lead_field_source.h"
-#include "scan/matrix_lead_field_source.h"
-#include "scan/music_map.h"
-#include "scan/music_scan.h"
-#include "scan/rap_music.h"
-#include "scan/working_space.h"
+#include "scan/grid_music_scan.h"
 #include "shell/shell_lead_field.h"
 
 extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k,
@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     };
     const std::vector<Timing> t = interleaved(
         {[&] {
-           music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), w.nPoints, w.R.data(), data,
-                      V1.data(), V2.data(), 0.9, silent);
+           shell_grid_music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                                 data, V1.data(), V2.data(), 0.9, silent);
          },
          [&] { recorded(MusicForm::signalSubspace); }, [&] { recorded(MusicForm::noiseVectors); }},
         repeats);

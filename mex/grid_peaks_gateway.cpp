@@ -10,7 +10,7 @@
 #include "mex/gateway.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
-#include "scan/lattice_peaks.h"
+#include "recorded/lattice_peaks.h"
 
 namespace {
 

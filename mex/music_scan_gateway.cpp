@@ -13,9 +13,9 @@
 #include "mex/peak_refinement.h"
 #include "mex/output_arrays.h"
 #include "mex/scan_arguments.h"
-#include "scan/data_subspace.h"
-#include "scan/lattice_peaks.h"
-#include "scan/music_map.h"
+#include "recorded/data_subspace.h"
+#include "recorded/lattice_peaks.h"
+#include "recorded/music_map.h"
 
 namespace {
 

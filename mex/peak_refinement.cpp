@@ -1,8 +1,8 @@
 #include "mex/peak_refinement.h"
 
 #include "mex/head_argument.h"
-#include "scan/continuous_lead_field.h"
-#include "scan/refine_peaks.h"
+#include "recorded/continuous_lead_field.h"
+#include "recorded/refine_peaks.h"
 
 namespace eegscan {
 

@@ -11,10 +11,10 @@
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
 #include "mex/scan_arguments.h"
-#include "scan/continuous_lead_field.h"
-#include "scan/data_subspace.h"
-#include "scan/dipole_uncertainty.h"
-#include "scan/rap_music.h"
+#include "recorded/continuous_lead_field.h"
+#include "recorded/data_subspace.h"
+#include "recorded/dipole_uncertainty.h"
+#include "recorded/rap_music.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "mex/gateway.h"
 #include "mex/peak_refinement.h"
 #include "mex/scan_arguments.h"
-#include "scan/data_subspace.h"
+#include "recorded/data_subspace.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "head/head_model.h"
 #include "head/reference.h"
 #include "mex/gateway.h"
-#include "scan/lead_field_source.h"
-#include "scan/working_space.h"
+#include "recorded/lead_field_source.h"
+#include "recorded/working_space.h"
 
 namespace eegscan {
 

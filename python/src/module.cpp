@@ -47,7 +47,7 @@
 #include "common/interrupt.h"
 #include "common/matrix_view.h"
 #include "gateway_table.h"
-#include "scan/lattice_peaks.h"
+#include "recorded/lattice_peaks.h"
 #include "termination_as_stop.h"
 
 namespace py = pybind11;
