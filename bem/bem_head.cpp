@@ -20,6 +20,8 @@
 #include "common/interrupt.h"
 #include "common/thread_count.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kSurfaces = 3;
@@ -151,3 +153,5 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   }
   return head;
 }
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 #include "bem/head_scale.h"
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -142,3 +144,5 @@ void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
   centroid_solid_angles(triangles.corners.data(), triangles.centroids, K, wholeA3, nThreads);
   inner_from_solid_angles(wholeA3.data, K, K, wholeA3.data);
 }
+
+}  // namespace eegscan

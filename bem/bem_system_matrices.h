@@ -28,6 +28,8 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
                          int nSurfaces, Point3* CoG, const MutableMatrixView& A,
                          const MutableMatrixView& A3, int nThreads);
@@ -45,3 +47,5 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
 // EegscanError(interrupted) as centroid_solid_angles.
 void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
                              const MutableMatrixView& A3, int nThreads);
+
+}  // namespace eegscan

@@ -26,6 +26,8 @@
 // when the user stops the call (a then holds no result).
 #pragma once
 
+namespace eegscan {
+
 double invert_matrix(double* a, int n, double minReciprocalCondition);
 
 // The matrices of a BEM head: below this estimated reciprocal condition
@@ -40,3 +42,5 @@ constexpr double kMinReciprocalCondition = 1e-12;
 // invert_matrix with kMinReciprocalCondition; singular_head_matrix(which)
 // below it.
 void invert_head_matrix(double* a, int n, const char* which);
+
+}  // namespace eegscan

@@ -15,6 +15,8 @@
 #include "bench/bench_workload.h"
 #include "scan/grid_music_scan.h"
 
+using namespace eegscan;
+
 namespace py = pybind11;
 
 namespace {

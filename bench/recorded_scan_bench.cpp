@@ -20,6 +20,8 @@
 #include "recorded/working_space.h"
 #include "scan/grid_music_scan.h"
 
+using namespace eegscan;
+
 namespace {
 
 const ScanPrinter kSilent = [](const std::string&) {};

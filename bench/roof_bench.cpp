@@ -39,6 +39,8 @@
 #include "scan/grid_music_scan.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k,
                        const double* alpha, const double* a, const int* lda, const double* beta,
                        double* c, const int* ldc, std::size_t uploLength, std::size_t transLength);

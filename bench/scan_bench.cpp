@@ -21,6 +21,8 @@
 #include "scan/precompute_lead_field_svd.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 const ScanPrinter kSilent = [](const std::string&) {};

@@ -18,6 +18,8 @@
 #include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
 
+using namespace eegscan;
+
 namespace {
 
 // Current and peak resident set in MiB, from /proc/self/status.

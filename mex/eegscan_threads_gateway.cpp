@@ -12,6 +12,10 @@
 #include "common/thread_count.h"
 #include "mex/gateway.h"
 
+using eegscan::ErrorKind;
+using eegscan::kMaxThreads;
+using eegscan::thread_count;
+
 namespace {
 
 const char* const kName = "eegscan_threads";

@@ -12,6 +12,13 @@
 #include "mex/points_argument.h"
 #include "recorded/lattice_peaks.h"
 
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::PointLattice;
+using eegscan::infer_point_lattice;
+using eegscan::lattice_peaks;
+using eegscan::point_lattice_of_spacing;
+
 namespace {
 
 const char* const kFunction = "grid_peaks";

@@ -17,6 +17,19 @@
 #include "recorded/lattice_peaks.h"
 #include "recorded/music_map.h"
 
+using eegscan::ErrorKind;
+using eegscan::MusicForm;
+using eegscan::MutableMatrixView;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::WorkingSpace;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::lattice_peaks;
+using eegscan::matrix_view;
+using eegscan::music_map;
+using eegscan::working_data;
+
 namespace {
 
 const char* const kFunction = "music_scan";

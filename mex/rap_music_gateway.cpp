@@ -16,6 +16,22 @@
 #include "recorded/dipole_uncertainty.h"
 #include "recorded/rap_music.h"
 
+using eegscan::ContinuousLeadField;
+using eegscan::ErrorKind;
+using eegscan::HeadKind;
+using eegscan::MatrixView;
+using eegscan::RapDipole;
+using eegscan::RapRefinement;
+using eegscan::RapResult;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::bootstrap_position_covariance;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::ellipsoid_semi_axes;
+using eegscan::position_covariance_from_curvature;
+using eegscan::working_data;
+
 namespace {
 
 const char* const kFunction = "rap_music";
@@ -129,7 +145,7 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const RapRefinement refinement{field.get(), arguments.grid};
   const bool truncated = arguments.method == "trap";
   const RapResult result =
-      ::rap_music(*arguments.source, arguments.space, arguments.reference, data, subspace,
+      eegscan::rap_music(*arguments.source, arguments.space, arguments.reference, data, subspace,
                   nSources, truncated, refine ? &refinement : nullptr);
   std::vector<double> covariances(9 * result.dipoles.size(), std::nan(""));
   if (refine && arguments.bootstrap > 0) {

@@ -12,6 +12,13 @@
 #include "mex/scan_arguments.h"
 #include "recorded/data_subspace.h"
 
+using eegscan::ErrorKind;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::working_data;
+
 namespace {
 
 const char* const kFunction = "refine_peaks";

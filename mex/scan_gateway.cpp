@@ -21,6 +21,15 @@
 #include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
 
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::matrix_view;
+using eegscan::points_of_columns;
+using eegscan::precompute_lead_field_svd;
+using eegscan::shell_grid_music_scan;
+using eegscan::stored_grid_music_scan;
+
 #define EEGSCAN_PRECOMPUTE 1
 #define EEGSCAN_SCAN 2
 #define EEGSCAN_SCAN_FROM_STORE 3

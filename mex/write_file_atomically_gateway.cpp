@@ -10,6 +10,9 @@
 #include "common/atomic_file_writer.h"
 #include "mex/gateway.h"
 
+using eegscan::ErrorKind;
+using eegscan::write_file_atomically;
+
 namespace {
 
 const char* const kFunction = "plot_music_map";

@@ -7,6 +7,8 @@
 #include "common/blas_lapack.h"
 #include "head/head_lead_field.h"
 
+namespace eegscan {
+
 ContinuousLeadField::ContinuousLeadField(const HeadModel& head, const WorkingSpace& space,
                                          const Reference& reference,
                                          const MatrixView& innerVertices,
@@ -108,3 +110,5 @@ void ContinuousLeadField::referenced(const double* x, double* out) {
   }
   apply_reference(reference_, view);
 }
+
+}  // namespace eegscan

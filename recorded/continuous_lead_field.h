@@ -25,6 +25,8 @@
 #include "head/reference.h"
 #include "recorded/working_space.h"
 
+namespace eegscan {
+
 class ContinuousLeadField {
  public:
   ContinuousLeadField(const HeadModel& head, const WorkingSpace& space, const Reference& reference,
@@ -54,3 +56,5 @@ class ContinuousLeadField {
 
   void bem_lead_field(const double* x, const MutableMatrixView& out);
 };
+
+}  // namespace eegscan

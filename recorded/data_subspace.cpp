@@ -15,6 +15,8 @@
 #include "scan/data_covariance.h"
 #include "scan/safe_scale.h"
 
+namespace eegscan {
+
 namespace {
 
 // Samples moved to the working space per block when the data are copied.
@@ -303,3 +305,5 @@ void referenced_electrode_block(const WorkingData& data, const Reference& refere
   for (long t = 0; t < count; ++t) prepared_column(data, first + t, &out[t * n]);
   apply_reference(reference, matrix_view(out, n, count));
 }
+
+}  // namespace eegscan

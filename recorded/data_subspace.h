@@ -42,6 +42,8 @@
 #include "recorded/working_space.h"
 #include "scan/signal_subspace.h"
 
+namespace eegscan {
+
 struct WorkingData {
   MatrixView samples;            // dimension x nSamples, contiguous
   std::unique_ptr<double[]> storage;  // when transformed, scaled or centred
@@ -70,3 +72,5 @@ void working_samples(const WorkingData& data, long first, long count, double* ou
 // space. Writes nElectrodes x count values to out.
 void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
                                 long count, double* out);
+
+}  // namespace eegscan

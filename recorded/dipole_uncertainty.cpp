@@ -10,6 +10,8 @@
 #include "recorded/data_subspace.h"
 #include "recorded/refine_dipole.h"
 
+namespace eegscan {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -271,3 +273,5 @@ void ellipsoid_semi_axes(const double* covariance, double* axes) {
     for (int c = 0; c < 3; ++c) axes[r + 3 * c] = length * a[c + 3 * k];
   }
 }
+
+}  // namespace eegscan

@@ -36,6 +36,8 @@
 #include "recorded/continuous_lead_field.h"
 #include "recorded/rap_music.h"
 
+namespace eegscan {
+
 std::vector<double> position_covariance_from_curvature(ContinuousLeadField& field,
                                                        const RapResult& result,
                                                        const MatrixView& workingSamples,
@@ -51,3 +53,5 @@ std::vector<double> bootstrap_position_covariance(ContinuousLeadField& field,
 // one per row of axes (3 x 3 column-major), longest first, each
 // sqrt(chi2inv(0.95, 3) lambda) times its unit eigenvector. NaN in, NaN out.
 void ellipsoid_semi_axes(const double* covariance, double* axes);
+
+}  // namespace eegscan

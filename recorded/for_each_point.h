@@ -22,6 +22,8 @@
 #include "common/parallel_for.h"
 #include "recorded/lead_field_source.h"
 
+namespace eegscan {
+
 template <class MakeState, class Visit>
 void for_each_point(LeadFieldSource& source, long dimension, MakeState&& makeState, Visit&& visit) {
   const long nPoints = source.point_count();
@@ -56,3 +58,5 @@ void for_each_point(LeadFieldSource& source, long dimension, MakeState&& makeSta
   }
   interruption_point();
 }
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include "head/head_lead_field.h"
 
+namespace eegscan {
+
 namespace {
 
 // A block holds about this many bytes of electrode-space lead fields.
@@ -43,3 +45,5 @@ void HeadLeadFieldSource::referenced_lead_field(long p, const Reference& referen
   head_lead_field(head_, grid_.rows_from(p, 1), out);
   apply_reference(reference, out);
 }
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 #include "head/head_model.h"
 #include "recorded/lead_field_source.h"
 
+namespace eegscan {
+
 class HeadLeadFieldSource : public LeadFieldSource {
  public:
   // head and grid (nPoints x 3) must outlive the source.
@@ -29,3 +31,5 @@ class HeadLeadFieldSource : public LeadFieldSource {
   std::vector<double> electrodeBlock_;  // nElectrodes x 3 count
   std::vector<double> block_;           // dimension x 3 count, when not identity
 };
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include <functional>
 #include <unordered_map>
 
+namespace eegscan {
+
 namespace {
 
 struct Axis {
@@ -181,3 +183,5 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values,
                    [&](long a, long b) { return values[a] > values[b]; });
   return peaks;
 }
+
+}  // namespace eegscan

@@ -28,6 +28,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct PointLattice {
   double origin[3] = {0.0, 0.0, 0.0};
   double spacing[3] = {1.0, 1.0, 1.0};
@@ -43,3 +45,5 @@ std::vector<long> lattice_peaks(const MatrixView& grid, const double* values,
                                 const PointLattice& lattice);
 
 std::vector<long> lattice_peaks(const MatrixView& grid, const double* values);
+
+}  // namespace eegscan

@@ -17,6 +17,8 @@
 #include "recorded/working_space.h"
 #include "scan/point_decomposition.h"
 
+namespace eegscan {
+
 class LeadFieldSource {
  public:
   virtual ~LeadFieldSource() = default;
@@ -41,3 +43,5 @@ class LeadFieldSource {
 inline MatrixView point_lead_field(const std::vector<double>& block, long dimension, long k) {
   return matrix_view(block.data() + 3 * dimension * k, dimension, 3);
 }
+
+}  // namespace eegscan

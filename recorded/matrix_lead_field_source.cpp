@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace eegscan {
+
 MatrixLeadFieldSource::MatrixLeadFieldSource(const MatrixView& leadField,
                                              const WorkingSpace& space)
     : leadField_(leadField), space_(space) {}
@@ -31,3 +33,5 @@ void MatrixLeadFieldSource::referenced_lead_field(long p, const Reference& refer
   }
   apply_reference(reference, out);
 }
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 
 #include "recorded/lead_field_source.h"
 
+namespace eegscan {
+
 class MatrixLeadFieldSource : public LeadFieldSource {
  public:
   MatrixLeadFieldSource(const MatrixView& leadField, const WorkingSpace& space);
@@ -25,3 +27,5 @@ class MatrixLeadFieldSource : public LeadFieldSource {
   long first_ = 0;
   std::vector<double> block_;  // dimension x 3 count, when not identity
 };
+
+}  // namespace eegscan

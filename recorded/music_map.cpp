@@ -10,6 +10,8 @@
 #include "scan/music_metric.h"
 #include "scan/noise_vectors.h"
 
+namespace eegscan {
+
 void dipole_orientation(const PointDecomposition& decomposition, const double* a, double* q) {
   const double* w = decomposition.w;
   const MatrixView V = decomposition.V();
@@ -89,3 +91,5 @@ void require_some_lead_field(long pointsWithoutLeadField, long nPoints) {
                        "whitening): no point can explain the data");
   }
 }
+
+}  // namespace eegscan

@@ -34,6 +34,8 @@
 #include "recorded/lead_field_source.h"
 #include "scan/signal_subspace.h"
 
+namespace eegscan {
+
 enum class MusicForm { noiseVectors, signalSubspace };
 
 void music_map(LeadFieldSource& source, long dimension, const SignalSubspace& subspace,
@@ -46,3 +48,5 @@ void dipole_orientation(const PointDecomposition& decomposition, const double* a
 
 // Throws EegscanError(badInput) when no grid point has a lead field.
 void require_some_lead_field(long pointsWithoutLeadField, long nPoints);
+
+}  // namespace eegscan

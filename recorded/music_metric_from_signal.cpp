@@ -3,6 +3,8 @@
 #include "common/simd.h"
 #include "scan/lane_coordinates.h"
 
+namespace eegscan {
+
 namespace {
 
 // G = U'U as its upper triangle G00, G01, G02, G11, G12, G22: sensors in
@@ -90,3 +92,5 @@ bool music_metric_from_signal(const MatrixView& U, const double* w, const Signal
   *V2 = b / a;
   return converged;
 }
+
+}  // namespace eegscan

@@ -37,6 +37,8 @@
 #include "scan/music_metric.h"
 #include "scan/noise_vectors.h"
 
+namespace eegscan {
+
 // Below this share the subtraction G - Y'Y is left for the noise vectors.
 constexpr double kSignalFormFloor = 1e-3;
 
@@ -60,3 +62,5 @@ struct MusicSignalWork {
 
 bool music_metric_from_signal(const MatrixView& U, const double* w, const SignalMeasure& measure,
                               MusicSignalWork& work, double* V1, double* V2);
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace eegscan {
+
 NelderMeadResult nelder_mead(const std::function<double(const double*)>& f,
                              const std::vector<double>& x0, const std::vector<double>& steps,
                              double xTolerance, int maxEvaluations) {
@@ -79,3 +81,5 @@ NelderMeadResult nelder_mead(const std::function<double(const double*)>& f,
   result.evaluations = evaluations;
   return result;
 }
+
+}  // namespace eegscan

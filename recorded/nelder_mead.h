@@ -24,6 +24,8 @@
 #include <functional>
 #include <vector>
 
+namespace eegscan {
+
 struct NelderMeadResult {
   std::vector<double> x;
   double value = 0.0;
@@ -33,3 +35,5 @@ struct NelderMeadResult {
 NelderMeadResult nelder_mead(const std::function<double(const double*)>& f,
                              const std::vector<double>& x0, const std::vector<double>& steps,
                              double xTolerance, int maxEvaluations);
+
+}  // namespace eegscan

@@ -19,6 +19,8 @@
 #include "recorded/remembering_lead_field_source.h"
 #include "recorded/sum_of_squares.h"
 
+namespace eegscan {
+
 namespace {
 
 // At most this much memory holds the decompositions RAP-MUSIC's later
@@ -391,3 +393,5 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
   }
   return result;
 }
+
+}  // namespace eegscan

@@ -51,6 +51,8 @@
 #include "recorded/working_space.h"
 #include "scan/signal_subspace.h"
 
+namespace eegscan {
+
 struct RapDipole {
   long gridIndex = -1;     // 0-based: the grid point found (refinement's start)
   bool refined = false;    // position is between grid points
@@ -79,3 +81,5 @@ struct RapRefinement {
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
                     const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated, const RapRefinement* refinement);
+
+}  // namespace eegscan

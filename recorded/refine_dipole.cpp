@@ -10,6 +10,8 @@
 #include "recorded/nelder_mead.h"
 #include "recorded/rap_music.h"
 
+namespace eegscan {
+
 namespace {
 
 // Removes from y its part in span(Ao); two Gram-Schmidt passes, since one
@@ -205,3 +207,5 @@ void polish_dipoles(ContinuousLeadField& field, const std::vector<double>& Us, i
     }
   }
 }
+
+}  // namespace eegscan

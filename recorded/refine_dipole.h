@@ -31,6 +31,8 @@
 #include "common/matrix_view.h"
 #include "recorded/continuous_lead_field.h"
 
+namespace eegscan {
+
 struct RefinedDipole {
   double position[3] = {0.0, 0.0, 0.0};
   double orientation[3] = {0.0, 0.0, 0.0};
@@ -75,3 +77,5 @@ void polish_dipoles(ContinuousLeadField& field, const std::vector<double>& Us, i
 // The distance from grid point `index` to its nearest other grid point
 // (the grid's spacing there); 0 for a grid of one point.
 double grid_spacing_at(const MatrixView& grid, long index);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 #include "common/interrupt.h"
 #include "recorded/refine_dipole.h"
 
+namespace eegscan {
+
 void refine_peaks(ContinuousLeadField& field, const MatrixView& grid,
                   const SignalSubspace& subspace, const std::vector<long>& rows,
                   double* positions, double* orientations, double* V1) {
@@ -34,3 +36,5 @@ void refine_peaks(ContinuousLeadField& field, const MatrixView& grid,
     V1[k] = !moved ? nan : c >= 1.0 ? std::numeric_limits<double>::infinity() : 1.0 / (1.0 - c * c);
   }
 }
+
+}  // namespace eegscan

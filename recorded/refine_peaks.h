@@ -28,6 +28,10 @@
 #include "recorded/continuous_lead_field.h"
 #include "scan/signal_subspace.h"
 
+namespace eegscan {
+
 void refine_peaks(ContinuousLeadField& field, const MatrixView& grid,
                   const SignalSubspace& subspace, const std::vector<long>& rows,
                   double* positions, double* orientations, double* V1);
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace eegscan {
+
 namespace {
 
 // Points a pass over the copies hands out at a time: the copies are read
@@ -51,3 +53,5 @@ void RememberingLeadFieldSource::referenced_lead_field(long p, const Reference& 
                                                        const MutableMatrixView& out) {
   source_.referenced_lead_field(p, reference, out);
 }
+
+}  // namespace eegscan

@@ -19,6 +19,8 @@
 
 #include "recorded/lead_field_source.h"
 
+namespace eegscan {
+
 class RememberingLeadFieldSource : public LeadFieldSource {
  public:
   RememberingLeadFieldSource(LeadFieldSource& source, long dimension, double budgetBytes);
@@ -46,3 +48,5 @@ class RememberingLeadFieldSource : public LeadFieldSource {
   // zeroing hundreds of megabytes up front would keep Ctrl-C waiting.
   std::unique_ptr<double[]> copies_;
 };
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 // Stores are read in blocks of about this many bytes.
@@ -129,3 +131,5 @@ void StoreLeadFieldSource::referenced_lead_field(long p, const Reference& refere
   rebuild_lead_field(record.data(), p, scratch, out);
   apply_reference(reference, out);
 }
+
+}  // namespace eegscan

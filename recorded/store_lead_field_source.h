@@ -11,6 +11,8 @@
 #include "recorded/lead_field_source.h"
 #include "scan/lead_field_svd_store.h"
 
+namespace eegscan {
+
 class StoreLeadFieldSource : public LeadFieldSource {
  public:
   // Throws EegscanError(store) when the store does not hold exactly nPoints
@@ -38,3 +40,5 @@ class StoreLeadFieldSource : public LeadFieldSource {
   std::vector<unsigned char> records_;
   std::vector<double> block_;  // dimension x 3 count, when not identity
 };
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include "common/simd.h"
 
+namespace eegscan {
+
 EEGSCAN_SIMD_CLONES
 double sum_of_squares(const double* x, long count, double scale) {
   // Four independent sums keep the adder busy.
@@ -25,3 +27,5 @@ double sum_of_squares(const double* x, long count, double scale) {
   for (; k < count; ++k) result += (scale * x[k]) * (scale * x[k]);
   return result;
 }
+
+}  // namespace eegscan

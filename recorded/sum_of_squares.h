@@ -10,4 +10,8 @@
 //   the sum
 #pragma once
 
+namespace eegscan {
+
 double sum_of_squares(const double* x, long count, double scale = 1.0);
+
+}  // namespace eegscan

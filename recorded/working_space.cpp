@@ -9,6 +9,8 @@
 #include "common/error_kind.h"
 #include "scan/safe_scale.h"
 
+namespace eegscan {
+
 namespace {
 
 // Columns of the average-reference form: rows 2..n of H x, with H the
@@ -256,3 +258,5 @@ void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& ele
     }
   }
 }
+
+}  // namespace eegscan

@@ -41,6 +41,8 @@
 #include "common/matrix_view.h"
 #include "head/reference.h"
 
+namespace eegscan {
+
 struct WorkingSpace {
   enum class Form { identity, averageReference, electrodeReference, dense };
   Form form = Form::identity;
@@ -72,3 +74,5 @@ void to_working_space(const WorkingSpace& space, const MatrixView& in, const Mut
 // `electrode`): |T L| <= 1e-12 |T| |L|, Frobenius norms. count points.
 void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& electrode,
                                 const MutableMatrixView& working, long count);
+
+}  // namespace eegscan

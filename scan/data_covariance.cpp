@@ -8,6 +8,8 @@
 #include "common/simd.h"
 #include "common/thread_count.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kRowsPerTile = 8;
@@ -160,3 +162,5 @@ void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& 
       },
       Cov);
 }
+
+}  // namespace eegscan

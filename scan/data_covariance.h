@@ -27,6 +27,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov);
 
 using SampleBlocks = std::function<void(int share, long first, long count, double* out,
@@ -34,3 +36,5 @@ using SampleBlocks = std::function<void(int share, long first, long count, doubl
 
 void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& blocks,
                                const MutableMatrixView& Cov);
+
+}  // namespace eegscan

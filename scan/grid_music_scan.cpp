@@ -15,6 +15,8 @@
 #include "scan/point_outcomes.h"
 #include "scan/signal_subspace.h"
 
+namespace eegscan {
+
 namespace {
 
 // Points per block handed from the workers to the calling thread.
@@ -122,3 +124,5 @@ void stored_grid_music_scan(long nPoints, const MatrixView& samples, double* V1,
                       nullptr, print);
       });
 }
+
+}  // namespace eegscan

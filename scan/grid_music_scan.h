@@ -31,9 +31,13 @@
 #include "common/point3.h"
 #include "scan/scan_progress.h"
 
+namespace eegscan {
+
 void shell_grid_music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoints,
                            const Point3* R, const MatrixView& samples, double* V1, double* V2,
                            double EPSILON, const ScanPrinter& print);
 
 void stored_grid_music_scan(long nPoints, const MatrixView& samples, double* V1, double* V2,
                             double EPSILON, const std::string& path, const ScanPrinter& print);
+
+}  // namespace eegscan

@@ -12,7 +12,7 @@
 #include "numeric/svdcmp.h"
 #include "scan/lead_field_svd_store.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 namespace {
 
@@ -75,4 +75,4 @@ void stored_grid_music_scan(int nSensors, long nPoints, const double* const* dat
   }
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -28,7 +28,7 @@
 #include "common/point3.h"
 #include "scan/scan_progress.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 void shell_grid_music_scan(const int* siteIndex, int nSensors, const Point3* CoG, long nPoints,
                            const Point3* R, const double* const* dataRows, int nSamples, double* V1,
@@ -38,4 +38,4 @@ void stored_grid_music_scan(int nSensors, long nPoints, const double* const* dat
                             double* V1, double* V2, double EPSILON, const std::string& path,
                             const ScanPrinter& print);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -50,6 +50,12 @@
 #include "recorded/lattice_peaks.h"
 #include "termination_as_stop.h"
 
+using eegscan::ErrorKindEntry;
+using eegscan::error_kind_table;
+using eegscan::lattice_peaks;
+using eegscan::matrix_view;
+using eegscan::request_stop;
+
 namespace py = pybind11;
 
 namespace {

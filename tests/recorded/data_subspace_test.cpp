@@ -14,6 +14,8 @@
 #include "recorded/data_subspace.h"
 #include "recorded/working_space.h"
 
+using namespace eegscan;
+
 namespace {
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {

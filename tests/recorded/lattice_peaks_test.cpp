@@ -8,6 +8,8 @@
 
 #include "recorded/lattice_peaks.h"
 
+using namespace eegscan;
+
 namespace {
 
 // A 5 x 4 x 3 lattice with spacings 2, 3 and 0.5, shifted, points listed

@@ -21,6 +21,8 @@
 #include "recorded/working_space.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

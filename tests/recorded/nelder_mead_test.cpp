@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace eegscan;
+
 namespace {
 
 // Rosenbrock's valley (minimum 0 at (1, 1)) and a quadratic bowl whose

@@ -10,6 +10,8 @@
 #include "recorded/matrix_lead_field_source.h"
 #include "recorded/remembering_lead_field_source.h"
 
+using namespace eegscan;
+
 namespace {
 
 // A matrix source that counts the decompositions it makes.

@@ -9,6 +9,8 @@
 
 #include "recorded/working_space.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr long kElectrodes = 9;
