@@ -85,7 +85,7 @@ void BM_music_scan_sphere_average(benchmark::State& state) {
   for (auto _ : state) {
     const WorkingSpace space = working_space(Reference{}, MatrixView{}, w.nSensors);
     HeadLeadFieldSource source(r.head, grid, space);
-    const WorkingData working = working_data(space, Reference{}, data, true);
+    const WorkingData working = working_data(space, data, true);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, 0);
     music_map(source, space.dimension, subspace, MusicForm::signalSubspace, V1.data(), V2.data(),
               matrix_view(orientation.data(), w.nPoints, 3));
@@ -102,9 +102,9 @@ void BM_rap_music_sphere_average(benchmark::State& state) {
   for (auto _ : state) {
     const WorkingSpace space = working_space(Reference{}, MatrixView{}, w.nSensors);
     HeadLeadFieldSource source(r.head, grid, space);
-    const WorkingData working = working_data(space, Reference{}, data, true);
+    const WorkingData working = working_data(space, data, true);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, nSources);
-    const RapResult result = rap_music(source, space, Reference{}, working, subspace, nSources, false);
+    const RapResult result = rap_music(source, space, working, subspace, nSources, false);
     benchmark::DoNotOptimize(result.explainedVariance);
   }
   per_point(state, w.nPoints);

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
       HeadLeadFieldSource source(head, grid, space);
       // As the gateway: the working data made block by block for the
       // covariance, not kept.
-      const WorkingData working = working_data(space, average, data, true, false);
+      const WorkingData working = working_data(space, data, true, false);
       const SignalSubspace subspace = data_subspace(working, 0.9, 0);
       music_map(source, space.dimension, subspace, form, V1.data(), V2.data(),
                 matrix_view(orientation.data(), w.nPoints, 3));
@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
          [&] {
            const WorkingSpace space = working_space(average, MatrixView{}, nSensors);
            MatrixLeadFieldSource source(leadField, space);
-           const WorkingData working = working_data(space, average, data, true, false);
+           const WorkingData working = working_data(space, data, true, false);
            const SignalSubspace subspace = data_subspace(working, 0.0, 3);
-           const RapResult result = rap_music(source, space, average, working, subspace, 3, false);
+           const RapResult result = rap_music(source, space, working, subspace, 3, false);
            if (result.dipoles.size() != 3) std::abort();
          }},
         repeats);

@@ -105,8 +105,7 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // this function.
   // The data are needed for their subspace only: not kept in the working
   // space (data_subspace makes them block by block).
-  const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean, false);
+  const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean, false);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   // The data as given with tressin's rule keep tressin's and sardovan's

@@ -18,8 +18,7 @@ RefinedPeakArrays refined_peak_arrays(const char* function, const mxArray* head,
   if (n == 0) return out;
   InnerSurface inner;
   if (arguments.head.kind == HeadKind::bem) inner = read_inner_surface(function, head);
-  ContinuousLeadField field(arguments.head, arguments.space, arguments.reference, inner.vertices,
-                            inner.triangles);
+  ContinuousLeadField field(arguments.head, arguments.space, inner.vertices, inner.triangles);
   refine_peaks(field, arguments.grid, subspace, rows, mxGetPr(out.positions),
                mxGetPr(out.orientations), mxGetPr(out.V1));
   return out;

@@ -66,8 +66,7 @@ void refine_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   const std::vector<long> rows = read_rows(prhs[3], arguments.grid.rows);
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
-  const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
+  const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   const eegscan::RefinedPeakArrays refined =

@@ -20,7 +20,7 @@ struct ScanArguments {
   MatrixView grid;   // nPoints x 3
   MatrixView data;   // nElectrodes x nSamples
   long nElectrodes = 0;
-  Reference reference;
+  Reference reference;  // 'Reference' as read; the scans take space.reference
   MatrixView noiseCovariance;  // no data: none
   double epsilon = 0.0;
   int signalDimension = 0;     // 0: from epsilon

@@ -10,12 +10,10 @@
 namespace eegscan {
 
 ContinuousLeadField::ContinuousLeadField(const HeadModel& head, const WorkingSpace& space,
-                                         const Reference& reference,
                                          const MatrixView& innerVertices,
                                          const std::vector<int>& innerTriangles)
     : head_(head),
       space_(space),
-      reference_(reference),
       innerTriangles_(innerTriangles),
       electrodeSpace_(3 * static_cast<std::size_t>(head.electrode_count())) {
   for (long v = 0; v < innerVertices.rows; ++v) {
@@ -108,7 +106,7 @@ void ContinuousLeadField::referenced(const double* x, double* out) {
   } else {
     head_lead_field(head_, matrix_view(x, 1, 3), view);
   }
-  apply_reference(reference_, view);
+  apply_reference(space_.reference, view);
 }
 
 }  // namespace eegscan

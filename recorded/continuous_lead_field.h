@@ -11,7 +11,7 @@
 //
 // Inputs (constructor; all must outlive the object):
 //   head       the head model
-//   space      the working space of the scan, reference its reference
+//   space      the working space of the scan, with its reference
 //   inner      BEM only: the innermost surface (0-based triangles),
 //              vertices one per row
 // Calling thread only (head_lead_field may use every core per call).
@@ -29,12 +29,12 @@ namespace eegscan {
 
 class ContinuousLeadField {
  public:
-  ContinuousLeadField(const HeadModel& head, const WorkingSpace& space, const Reference& reference,
+  ContinuousLeadField(const HeadModel& head, const WorkingSpace& space,
                       const MatrixView& innerVertices, const std::vector<int>& innerTriangles);
   long dimension() const { return space_.dimension; }
   long electrode_count() const { return head_.electrode_count(); }
   const WorkingSpace& space() const { return space_; }
-  const Reference& reference() const { return reference_; }
+  const Reference& reference() const { return space_.reference; }
   // Whether x (the head's frame and unit) is inside the innermost compartment.
   bool inside(const double* x) const;
   // out: dimension x 3, column-major, the working-space lead field at x.
@@ -46,7 +46,6 @@ class ContinuousLeadField {
  private:
   const HeadModel& head_;
   const WorkingSpace& space_;
-  const Reference& reference_;
   std::vector<Point3> innerVertices_;
   const std::vector<int>& innerTriangles_;
   std::vector<double> electrodeSpace_;

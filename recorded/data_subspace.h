@@ -19,8 +19,8 @@
 // subspace), a reference or centring without whitening, and at least 16
 // working dimensions, the working data are not made here: data_subspace makes
 // them a block at a time for the covariance, never holding them whole (the
-// same doubles), and checks them there; space and reference must outlive
-// the result.
+// same doubles), and checks them there; the space must outlive the result.
+// The reference is the space's (space.reference).
 // Throws EegscanError(badInput) when centring leaves nothing (every channel
 // constant over time) or the reference leaves nothing (every channel the
 // same): what is left is then below 1e-12 of the data, rounding rather than
@@ -57,8 +57,15 @@ struct WorkingData {
   const Reference* reference = nullptr;
 };
 
+// The form data_subspace.cpp defines, with the reference apart: give it the
+// space's own (the one-object form below does).
 WorkingData working_data(const WorkingSpace& space, const Reference& reference,
                          const MatrixView& data, bool centre, bool keepSamples = true);
+
+inline WorkingData working_data(const WorkingSpace& space, const MatrixView& data, bool centre,
+                                bool keepSamples = true) {
+  return working_data(space, space.reference, data, centre, keepSamples);
+}
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 

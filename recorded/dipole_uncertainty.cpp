@@ -200,7 +200,7 @@ std::vector<double> bootstrap_position_covariance(ContinuousLeadField& field,
       for (long i = 0; i < nElectrodes; ++i) resampled[i + t * nElectrodes] = data(i, source);
     }
     const WorkingData working =
-        working_data(field.space(), field.reference(),
+        working_data(field.space(),
                      matrix_view(static_cast<const double*>(resampled.data()), nElectrodes, nSamples),
                      centre);
     const SignalSubspace subspace = data_subspace(working, 0.0, signalDimension);

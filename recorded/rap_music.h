@@ -23,7 +23,7 @@
 //
 // Inputs:
 //   source        the lead fields (working space, the data's)
-//   space         the working space; reference: the data's reference
+//   space         the working space, with the data's reference
 //   data          the working data (working_data: scaled, maybe centred;
 //                 kept, or made again block by block for the fit)
 //   nSources      dipoles to find (1 .. signalDimension)
@@ -68,9 +68,8 @@ struct RapResult {
   double explainedVariance = 0.0;
 };
 
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                    bool truncated);
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const WorkingData& data,
+                    const SignalSubspace& subspace, int nSources, bool truncated);
 
 // The lead field between grid points that refinement needs.
 struct RapRefinement {
@@ -78,8 +77,30 @@ struct RapRefinement {
   MatrixView grid;  // nPoints x 3, the source's points
 };
 
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const WorkingData& data,
+                    const SignalSubspace& subspace, int nSources, bool truncated,
+                    const RapRefinement* refinement);
+
+// The forms rap_music.cpp defines, with the reference apart: give them the
+// space's own (the one-object forms above do).
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
+                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
+                    bool truncated);
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
                     const WorkingData& data, const SignalSubspace& subspace, int nSources,
                     bool truncated, const RapRefinement* refinement);
+
+inline RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space,
+                           const WorkingData& data, const SignalSubspace& subspace, int nSources,
+                           bool truncated) {
+  return rap_music(source, space, space.reference, data, subspace, nSources, truncated);
+}
+
+inline RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space,
+                           const WorkingData& data, const SignalSubspace& subspace, int nSources,
+                           bool truncated, const RapRefinement* refinement) {
+  return rap_music(source, space, space.reference, data, subspace, nSources, truncated,
+                   refinement);
+}
 
 }  // namespace eegscan

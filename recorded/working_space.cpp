@@ -102,6 +102,7 @@ MatrixView scaled_covariance(const MatrixView& C, double largest, std::vector<do
 WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCovariance,
                            long nElectrodes) {
   WorkingSpace space;
+  space.reference = reference;
   space.nElectrodes = nElectrodes;
   space.dimension = nElectrodes;
   if (reference.kind == ReferenceKind::average) {

@@ -27,8 +27,12 @@
 // divided by its square root, a factor no MUSIC value depends on, recorded in
 // covarianceScale for results that carry the data's unit.
 //
+// The space carries the reference it was made for, so that the scans take
+// one object: what works in the space applies that reference.
+//
 // Inputs (working_space):
-//   reference        the reference of data and lead fields
+//   reference        the reference of data and lead fields (kept in the
+//                    space)
 //   noiseCovariance  nElectrodes x nElectrodes, symmetric positive
 //                    semidefinite, or a view with no data for none
 // Outputs: the transform; throws EegscanError(badInput) for a covariance
@@ -46,6 +50,9 @@ namespace eegscan {
 struct WorkingSpace {
   enum class Form { identity, averageReference, electrodeReference, dense };
   Form form = Form::identity;
+  // The reference of data and lead fields in this space (none for the
+  // identity a default space is).
+  Reference reference{ReferenceKind::none, -1};
   long nElectrodes = 0;
   long dimension = 0;
   long electrode = -1;             // electrodeReference: 0-based

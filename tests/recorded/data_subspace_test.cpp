@@ -22,10 +22,9 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-std::string refusal(const WorkingSpace& space, const Reference& reference, const MatrixView& data,
-                    bool keep) {
+std::string refusal(const WorkingSpace& space, const MatrixView& data, bool keep) {
   try {
-    data_subspace(working_data(space, reference, data, true, keep), 0.9, 0);
+    data_subspace(working_data(space, data, true, keep), 0.9, 0);
   } catch (const EegscanError& e) {
     return e.what();
   }
@@ -54,8 +53,8 @@ TEST(DataSubspace, StreamedWorkingDataGiveTheKeptOnesSubspace) {
     for (double& x : data) x = k.scale * (normal(random) + 3.0);
     const MatrixView view = matrix_view(data.data(), nElectrodes, k.nSamples);
     const WorkingSpace space = working_space(k.reference, MatrixView{}, nElectrodes);
-    const WorkingData kept = working_data(space, k.reference, view, k.centre);
-    const WorkingData streamed = working_data(space, k.reference, view, k.centre, false);
+    const WorkingData kept = working_data(space, view, k.centre);
+    const WorkingData streamed = working_data(space, view, k.centre, false);
     ASSERT_EQ(streamed.samples.data, nullptr);
     const SignalSubspace a = data_subspace(kept, 0.9, 0), b = data_subspace(streamed, 0.9, 0);
     EXPECT_TRUE(same_bits(a.lambda, b.lambda));
@@ -80,9 +79,9 @@ TEST(DataSubspace, StreamedWorkingDataGiveTheKeptOnesSubspace) {
   const WorkingSpace space = working_space(average, MatrixView{}, nElectrodes);
   for (const std::vector<double>* values : {&constant, &common}) {
     const MatrixView view = matrix_view(values->data(), nElectrodes, 50);
-    const std::string kept = refusal(space, average, view, true);
+    const std::string kept = refusal(space, view, true);
     EXPECT_NE(kept, "");
-    EXPECT_EQ(refusal(space, average, view, false), kept);
+    EXPECT_EQ(refusal(space, view, false), kept);
   }
 }
 

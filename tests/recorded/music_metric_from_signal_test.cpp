@@ -89,7 +89,7 @@ TEST(MusicMetricFromSignal, SameValuesAndPeaksAsTheNoiseVectors) {
 
     const WorkingSpace space = working_space(k.reference, MatrixView{}, nSensors);
     const WorkingData working =
-        working_data(space, k.reference, matrix_view(data.data(), nSensors, nSamples), true);
+        working_data(space, matrix_view(data.data(), nSensors, nSamples), true);
     const SignalSubspace subspace = data_subspace(working, 0.0, k.signalDimension);
     const Map noise = map_of(leadField, subspace, space.dimension, space, MusicForm::noiseVectors);
     const Map signal = map_of(leadField, subspace, space.dimension, space, MusicForm::signalSubspace);

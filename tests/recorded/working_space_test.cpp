@@ -58,6 +58,9 @@ TEST(WorkingSpace, ReferencesDropTheirDirectionAndAverageKeepsDistances) {
   for (const Case& c : kCases) {
     const WorkingSpace space = working_space(c.reference, MatrixView{}, kElectrodes);
     EXPECT_EQ(space.dimension, c.dimension) << c.name;
+    // The space carries its reference: the scans take it from there.
+    EXPECT_EQ(space.reference.kind, c.reference.kind) << c.name;
+    EXPECT_EQ(space.reference.electrode, c.reference.electrode) << c.name;
     const std::vector<double> T = dense(space);
     const std::vector<double> ones(kElectrodes, 1.0);
     std::vector<double> image(space.dimension);
