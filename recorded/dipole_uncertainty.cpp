@@ -7,6 +7,8 @@
 
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
+#include "common/point3.h"
+#include "common/vec3.h"
 #include "recorded/data_subspace.h"
 #include "recorded/refine_dipole.h"
 
@@ -31,17 +33,17 @@ void normal_pair(const double* q, double* u, double* v) {
   const int smallest = std::fabs(q[0]) <= std::fabs(q[1]) && std::fabs(q[0]) <= std::fabs(q[2])
                            ? 0
                            : (std::fabs(q[1]) <= std::fabs(q[2]) ? 1 : 2);
-  double e[3] = {0.0, 0.0, 0.0};
-  e[smallest] = 1.0;
+  const Point3 e{smallest == 0 ? 1.0 : 0.0, smallest == 1 ? 1.0 : 0.0, smallest == 2 ? 1.0 : 0.0};
+  const Point3 axis{q[0], q[1], q[2]};
   // u = e x q normalised, v = q x u.
-  u[0] = e[1] * q[2] - e[2] * q[1];
-  u[1] = e[2] * q[0] - e[0] * q[2];
-  u[2] = e[0] * q[1] - e[1] * q[0];
-  const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  for (int a = 0; a < 3; ++a) u[a] /= n;
-  v[0] = q[1] * u[2] - q[2] * u[1];
-  v[1] = q[2] * u[0] - q[0] * u[2];
-  v[2] = q[0] * u[1] - q[1] * u[0];
+  const Point3 normal = vec3_cross(e, axis);
+  const double n = vec3_length(normal);
+  const Point3 unit{normal.x / n, normal.y / n, normal.z / n};
+  const Point3 other = vec3_cross(axis, unit);
+  for (int a = 0; a < 3; ++a) {
+    u[a] = point3_axis(unit, a);
+    v[a] = point3_axis(other, a);
+  }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <limits>
 #include <numeric>
 
-#include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "common/lapack_views.h"
 #include "recorded/nelder_mead.h"
 #include "recorded/rap_music.h"
 
@@ -31,12 +31,8 @@ void project_out(const std::vector<double>& Ao, int nFound, long dimension, doub
 // left m x min, right' min x n.
 void thin_svd(int m, int n, double* a, double* sigma, double* left, double* rightT) {
   const int k = std::min(m, n);
-  int info = 0, lwork = -1;
-  double optimal = 0.0;
-  dgesvd_("S", "S", &m, &n, a, &m, sigma, left, &m, rightT, &k, &optimal, &lwork, &info, 1, 1);
-  lwork = static_cast<int>(optimal);
-  std::vector<double> work(std::max(1, lwork));
-  dgesvd_("S", "S", &m, &n, a, &m, sigma, left, &m, rightT, &k, work.data(), &lwork, &info, 1, 1);
+  const int info =
+      lapack_thin_svd(matrix_view(a, m, n), sigma, matrix_view(left, m, k), matrix_view(rightT, k, n));
   if (info != 0) throw EegscanError(ErrorKind::numeric, "a lead field's SVD did not converge");
 }
 

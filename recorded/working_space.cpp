@@ -7,6 +7,7 @@
 
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
+#include "common/lapack_views.h"
 #include "scan/safe_scale.h"
 
 namespace eegscan {
@@ -157,12 +158,7 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
          1);
 
   std::vector<double> lambda(d0);
-  int info = 0, lwork = -1;
-  double optimal = 0.0;
-  dsyev_("V", "U", &d0, Cr.data(), &d0, lambda.data(), &optimal, &lwork, &info, 1, 1);
-  lwork = static_cast<int>(optimal);
-  std::vector<double> work(std::max(1, lwork));
-  dsyev_("V", "U", &d0, Cr.data(), &d0, lambda.data(), work.data(), &lwork, &info, 1, 1);
+  const int info = lapack_symmetric_eigen(matrix_view(Cr.data(), d0, d0), lambda.data(), true);
   if (info != 0) throw EegscanError(ErrorKind::numeric, "the noise covariance's eigenvalues did not converge");
 
   // dsyev orders the eigenvalues ascending.
