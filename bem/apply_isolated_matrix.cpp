@@ -6,6 +6,8 @@
 
 #include "common/simd.h"
 
+namespace eegscan {
+
 namespace {
 
 // Rows per block: two lane groups, three directions each, so that the six
@@ -72,3 +74,5 @@ void apply_isolated_matrix(const double* g, const MatrixView& B3, double f, doub
     }
   }
 }
+
+}  // namespace eegscan

@@ -20,4 +20,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void apply_isolated_matrix(const double* g, const MatrixView& B3, double f, double* v);
+
+}  // namespace eegscan

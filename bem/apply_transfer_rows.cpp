@@ -6,6 +6,8 @@
 
 #include "common/simd.h"
 
+namespace eegscan {
+
 namespace {
 
 // Columns read side by side in one pass over the sensors.
@@ -61,3 +63,5 @@ void apply_transfer_rows(const double* g, const MatrixView& B, const int* rows, 
     for (int c = 0; c < 3; ++c) W(c, i) = sums[c * padded + i];
   }
 }
+
+}  // namespace eegscan

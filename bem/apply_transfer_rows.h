@@ -20,5 +20,9 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void apply_transfer_rows(const double* g, const MatrixView& B, const int* rows, int nSensors,
                          const MutableMatrixView& W);
+
+}  // namespace eegscan

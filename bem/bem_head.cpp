@@ -20,6 +20,8 @@
 #include "common/interrupt.h"
 #include "common/thread_count.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kSurfaces = 3;
@@ -206,3 +208,5 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
   hand_over_rows(X, centroids, nE, head);
   return head;
 }
+
+}  // namespace eegscan

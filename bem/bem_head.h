@@ -56,6 +56,8 @@
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct BemHead {
   std::vector<double> electrodes;
   std::vector<int> electrodeTriangle;
@@ -75,3 +77,5 @@ BemHead bem_head(const double* conductivityProfile, const HeadSurface* surfaces,
 // (B3 and the electrode rows three times each: the head's, the binding's
 // array and the host's copy), plus bem_matrices_work_bytes(N).
 double bem_head_peak_bytes(long N, long K, long nE);
+
+}  // namespace eegscan

@@ -12,6 +12,8 @@
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
 
+namespace eegscan {
+
 namespace {
 
 // A block's potentials take at most this many doubles (32 MB): large enough
@@ -149,3 +151,5 @@ void bem_head_lead_field(const BemHeadModel& head, MatrixView points, MutableMat
                       rowsLeading, P.data(), N, 0.0, &out(0, 3 * first), out.leadingDimension);
   }
 }
+
+}  // namespace eegscan

@@ -42,4 +42,8 @@
 #include "common/matrix_view.h"
 #include "bem/bem_head_model.h"
 
+namespace eegscan {
+
 void bem_head_lead_field(const BemHeadModel& head, MatrixView points, MutableMatrixView out);
+
+}  // namespace eegscan

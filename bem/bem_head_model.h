@@ -11,6 +11,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct BemHeadModel {
   MatrixView electrodeRows;          // nElectrodes x N, N = total triangles
   MatrixView B3;                     // K x K, K = triangleCounts[2]
@@ -18,3 +20,5 @@ struct BemHeadModel {
   int triangleCounts[3] = {0, 0, 0};
   const double* conductivityProfile = nullptr;  // 4 values, exterior first
 };
+
+}  // namespace eegscan

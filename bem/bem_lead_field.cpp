@@ -7,6 +7,8 @@
 #include "bem/apply_transfer_rows.h"
 #include "bem/infinite_medium_potential.h"
 
+namespace eegscan {
+
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
                     int nSurfaces, const int* triangleCounts, const MatrixView& B,
                     const MatrixView& B3, const MutableMatrixView& W,
@@ -64,3 +66,5 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
   // column order.
   apply_transfer_rows(g.data(), B.columns_from(0, N), sensorRows, nSensors, W);
 }
+
+}  // namespace eegscan

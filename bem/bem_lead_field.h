@@ -39,7 +39,11 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
                     int nSurfaces, const int* triangleCounts, const MatrixView& B,
                     const MatrixView& B3, const MutableMatrixView& W,
                     const double* conductivityProfile);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 #include "bem/invert_matrix.h"
 #include "common/interrupt.h"
 
+namespace eegscan {
+
 void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
                   Point3* CoG, const MutableMatrixView& B, const MutableMatrixView& B3,
                   int nThreads) {
@@ -26,3 +28,5 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
 }
 
 double bem_matrices_work_bytes(long N) { return 2048.0 * static_cast<double>(N) + 128e6; }
+
+}  // namespace eegscan

@@ -49,6 +49,8 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 // The most triangles a head may have in all: N * N stays below 2^31, so that
 // no index into an N x N matrix overflows a 32-bit int in LAPACK (B would
 // take 17 GB at this size anyway).
@@ -64,3 +66,5 @@ void bem_matrices(const double* conductivityProfile, const HeadSurface* surfaces
 // and 128 MB for the threads' stacks, the allocator's per-thread arenas and
 // the LAPACK library's buffers, which count against an address-space limit.
 double bem_matrices_work_bytes(long N);
+
+}  // namespace eegscan

@@ -9,6 +9,8 @@
 #include "bem/lane_centroid_solid_angles.h"
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -152,3 +154,5 @@ void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
   solid_angles(angles, triangles.corners.data(), triangles.centroids, K, wholeA3, nThreads);
   inner_from_solid_angles(wholeA3.data, K, K, wholeA3.data);
 }
+
+}  // namespace eegscan

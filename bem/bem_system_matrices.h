@@ -33,6 +33,8 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 enum class SolidAngles { asBemMatrices, lanes };
 
 void bem_system_matrices(const double* conductivityProfile, const HeadSurface* surfaces,
@@ -54,3 +56,5 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
 void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,
                              const MutableMatrixView& A3, int nThreads,
                              SolidAngles angles = SolidAngles::asBemMatrices);
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include "bem/triangle_solid_angle.h"
 #include "common/parallel_for.h"
 
+namespace eegscan {
+
 namespace {
 
 // Solid angles per range of columns: about a few milliseconds of work, so
@@ -35,3 +37,5 @@ void centroid_solid_angles(const Point3* corners, const Point3* centroids, long 
       [&](long first, long last) { fill_columns(corners, centroids, nTriangles, omega, first, last); },
       nThreads);
 }
+
+}  // namespace eegscan

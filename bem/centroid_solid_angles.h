@@ -26,5 +26,9 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 void centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
                            const MutableMatrixView& omega, int nThreads);
+
+}  // namespace eegscan

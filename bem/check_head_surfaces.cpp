@@ -13,6 +13,8 @@
 #include "common/parallel_for.h"
 #include "common/vec3.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -263,3 +265,5 @@ void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
     find_crossing_problem(surfaces[s], surfaces[s + 1], s);
   }
 }
+
+}  // namespace eegscan

@@ -46,4 +46,8 @@
 #include "bem/head_surface.h"
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces);
+
+}  // namespace eegscan

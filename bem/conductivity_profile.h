@@ -6,9 +6,13 @@
 // else differs between them.
 #pragma once
 
+namespace eegscan {
+
 constexpr int kConductivityProfileSize = 4;
 
 inline constexpr double quillet_conductivity_profile[kConductivityProfileSize] = {0.0, 0.2, 0.0131,
                                                                                   0.2};
 inline constexpr double norveth_conductivity_profile[kConductivityProfileSize] = {0.0, 0.33, 0.0042,
                                                                                   0.33};
+
+}  // namespace eegscan

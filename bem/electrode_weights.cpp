@@ -8,6 +8,8 @@
 
 #include "common/vec3.h"
 
+namespace eegscan {
+
 namespace {
 
 Point3 unit(const Point3& a) {
@@ -160,3 +162,5 @@ void electrode_weights(const HeadSurface& surface, const Point3* centroids, cons
     for (std::size_t i = 0; i < near.size(); ++i) weights(near[i], e) += w[i];
   }
 }
+
+}  // namespace eegscan

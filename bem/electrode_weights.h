@@ -34,7 +34,11 @@
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 enum class ElectrodeValue { triangle, linear, quadratic };
 
 void electrode_weights(const HeadSurface& surface, const Point3* centroids, const int* triangle,
                        MatrixView placed, ElectrodeValue mode, MutableMatrixView weights);
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 
 #include "common/vec3.h"
 
+namespace eegscan {
+
 namespace {
 
 struct Box {
@@ -178,3 +180,5 @@ bool find_self_intersection(const HeadSurface& surface, int* first, int* second)
   }
   return false;
 }
+
+}  // namespace eegscan

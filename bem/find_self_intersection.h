@@ -24,4 +24,8 @@
 
 #include "bem/head_surface.h"
 
+namespace eegscan {
+
 bool find_self_intersection(const HeadSurface& surface, int* first, int* second);
+
+}  // namespace eegscan

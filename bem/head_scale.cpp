@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kLargestExponent = 100;  // extent below 2^100
@@ -59,3 +61,5 @@ ScaledHead scaled_head(const HeadSurface* surfaces, int nSurfaces, double scale)
   }
   return head;
 }
+
+}  // namespace eegscan

@@ -22,6 +22,8 @@
 #include "bem/head_surface.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 double head_scale(const HeadSurface* surfaces, int nSurfaces);
 
 // The head's extent: the largest side of the box around its triangles'
@@ -35,3 +37,5 @@ struct ScaledHead {
   std::vector<HeadSurface> surfaces;
 };
 ScaledHead scaled_head(const HeadSurface* surfaces, int nSurfaces, double scale);
+
+}  // namespace eegscan

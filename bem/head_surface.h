@@ -14,9 +14,13 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 struct HeadSurface {
   const Point3* vertices;
   int nVertices;
   const int* triangles;
   int nTriangles;
 };
+
+}  // namespace eegscan

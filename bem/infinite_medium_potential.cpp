@@ -2,6 +2,8 @@
 
 #include "common/vec3.h"
 
+namespace eegscan {
+
 void infinite_medium_potential(const Point3& field, const Point3& source, double sigmaA,
                                double sigmaB, double* out) {
   const Point3 d = vec3_difference(field, source);
@@ -15,3 +17,5 @@ void infinite_medium_potential(const Point3& field, const Point3& source, double
   out[1] = k * d.y;
   out[2] = k * d.z;
 }
+
+}  // namespace eegscan

@@ -16,5 +16,9 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 void infinite_medium_potential(const Point3& field, const Point3& source, double sigmaA,
                                double sigmaB, double* out);
+
+}  // namespace eegscan

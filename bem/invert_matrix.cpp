@@ -12,6 +12,8 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 
+namespace eegscan {
+
 namespace {
 
 // Columns per block of the inverse: wide enough for the matrix products to
@@ -105,3 +107,5 @@ void invert_head_matrix(double* a, int n, const char* which) {
     singular_head_matrix(which);
   }
 }
+
+}  // namespace eegscan

@@ -26,6 +26,8 @@
 // when the user stops the call (a then holds no result).
 #pragma once
 
+namespace eegscan {
+
 double invert_matrix(double* a, int n, double minReciprocalCondition);
 
 // The inverse from LU factors that a caller made (any factorisation with
@@ -52,3 +54,5 @@ constexpr double kMinReciprocalCondition = 1e-12;
 // invert_matrix with kMinReciprocalCondition; singular_head_matrix(which)
 // below it.
 void invert_head_matrix(double* a, int n, const char* which);
+
+}  // namespace eegscan

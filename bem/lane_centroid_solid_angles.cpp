@@ -8,6 +8,8 @@
 #include "common/parallel_for.h"
 #include "common/simd.h"
 
+namespace eegscan {
+
 namespace {
 
 // Solid angles per range of columns, as centroid_solid_angles.
@@ -140,3 +142,5 @@ void lane_atan2(const double* y, const double* x, double* out) {
   LANES_ATAN2(yl, xl, result);
   LANES_STORE(out, result);
 }
+
+}  // namespace eegscan

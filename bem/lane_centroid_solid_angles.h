@@ -29,9 +29,13 @@
 #include "common/matrix_view.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 void lane_centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
                                 const MutableMatrixView& omega, int nThreads);
 
 // atan2(y[k], x[k]) for k < 8, within 2 units in the last place of glibc's
 // (the arctangent lane_centroid_solid_angles uses; for its test).
 void lane_atan2(const double* y, const double* x, double* out);
+
+}  // namespace eegscan

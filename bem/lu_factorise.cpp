@@ -9,6 +9,8 @@
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
 
+namespace eegscan {
+
 namespace {
 
 // Wide enough that the trailing update runs at the speed of a matrix
@@ -73,3 +75,5 @@ double lu_factorise_with_condition(double* a, int n, int* pivots) {
   dgecon_("1", &n, a, &n, &norm, &reciprocalCondition, work.data(), iwork.data(), &info, 1);
   return reciprocalCondition;
 }
+
+}  // namespace eegscan

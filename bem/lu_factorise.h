@@ -20,6 +20,8 @@
 // a is then partly factorised and of no further use.
 #pragma once
 
+namespace eegscan {
+
 int lu_factorise(double* a, int n, int* pivots);
 
 // The same factorisation, then LAPACK's estimate of the reciprocal condition
@@ -32,3 +34,5 @@ int lu_factorise(double* a, int n, int* pivots);
 // ints) cannot be obtained, before any work; EegscanError(interrupted) as
 // lu_factorise.
 double lu_factorise_with_condition(double* a, int n, int* pivots);
+
+}  // namespace eegscan

@@ -14,6 +14,8 @@
 extern "C" void dlacn2_(const int* n, double* v, double* x, int* isgn, double* est, int* kase,
                         int* isave);
 
+namespace eegscan {
+
 namespace {
 
 // Below this a panel's dgetrf and the update's products lose their speed to
@@ -107,3 +109,5 @@ double lu_factorise_wide_with_condition(double* a, int n, int* pivots) {
   if (norm == 0.0) return 0.0;
   return inverseNorm == 0.0 ? 0.0 : (1.0 / inverseNorm) / norm;
 }
+
+}  // namespace eegscan

@@ -37,6 +37,8 @@
 // a is then partly factorised and of no further use.
 #pragma once
 
+namespace eegscan {
+
 constexpr double kWideLuMultiplyAddsPerStep = 1e10;
 
 int lu_factorise_wide(double* a, int n, int* pivots,
@@ -57,3 +59,5 @@ int lu_factorise_wide(double* a, int n, int* pivots,
 // ints) cannot be obtained, before any work; EegscanError(interrupted) as
 // lu_factorise_wide.
 double lu_factorise_wide_with_condition(double* a, int n, int* pivots);
+
+}  // namespace eegscan

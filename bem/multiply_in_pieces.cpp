@@ -6,6 +6,8 @@
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
 
+namespace eegscan {
+
 namespace {
 
 // Multiply-adds per matrix product between two checks for Ctrl-C.
@@ -39,3 +41,5 @@ void multiply_in_pieces(int m, int n, int k, double alpha, const double* a, int 
     }
   }
 }
+
+}  // namespace eegscan

@@ -9,5 +9,9 @@
 // C is then partly updated.
 #pragma once
 
+namespace eegscan {
+
 void multiply_in_pieces(int m, int n, int k, double alpha, const double* a, int lda,
                         const double* b, int ldb, double* c, int ldc);
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 
 #include "common/vec3.h"
 
+namespace eegscan {
+
 namespace {
 
 Point3 along(const Point3& a, const Point3& d, double t) {
@@ -68,3 +70,5 @@ void place_electrodes(const HeadSurface& surface, MatrixView electrodes, Mutable
     shift[e] = std::sqrt(best);
   }
 }
+
+}  // namespace eegscan

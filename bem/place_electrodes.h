@@ -18,9 +18,13 @@
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void place_electrodes(const HeadSurface& surface, MatrixView electrodes, MutableMatrixView placed,
                       int* triangle, double* shift);
 
 // The point of triangle (a, b, c) closest to p.
 Point3 closest_point_on_triangle(const Point3& p, const Point3& a, const Point3& b,
                                  const Point3& c);
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include "bem/triangle_solid_angle.h"
 
+namespace eegscan {
+
 double surface_solid_angle(const Point3& p, const HeadSurface& surface) {
   double sum = 0.0;
   for (int t = 0; t < surface.nTriangles; ++t) {
@@ -11,3 +13,5 @@ double surface_solid_angle(const Point3& p, const HeadSurface& surface) {
   }
   return sum;
 }
+
+}  // namespace eegscan

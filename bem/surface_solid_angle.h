@@ -13,4 +13,8 @@
 #include "bem/head_surface.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 double surface_solid_angle(const Point3& p, const HeadSurface& surface);
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include "common/vec3.h"
 
+namespace eegscan {
+
 double triangle_solid_angle(const Point3& p, const Point3& a, const Point3& b, const Point3& c) {
   const Point3 ra = {a.x - p.x, a.y - p.y, a.z - p.z};
   const Point3 rb = {b.x - p.x, b.y - p.y, b.z - p.z};
@@ -20,3 +22,5 @@ double triangle_solid_angle(const Point3& p, const Point3& a, const Point3& b, c
   // is beyond pi/2, which a plain arctangent of the quotient would fold back.
   return 2.0 * std::atan2(numerator, denominator);
 }
+
+}  // namespace eegscan

@@ -17,4 +17,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 double triangle_solid_angle(const Point3& p, const Point3& a, const Point3& b, const Point3& c);
+
+}  // namespace eegscan

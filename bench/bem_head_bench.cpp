@@ -19,6 +19,8 @@
 #include "common/blas_lapack.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr long kElectrodes = 64;

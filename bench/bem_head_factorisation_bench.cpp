@@ -33,6 +33,8 @@
 #include "common/thread_count.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr long kElectrodes = 64;

@@ -13,6 +13,8 @@
 #include "bench/baseline/bem_lead_field.h"
 #include "bench/bench_workload.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct Workload {

@@ -16,6 +16,8 @@
 #include "common/thread_count.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct Head {

@@ -8,6 +8,8 @@
 
 #include "common/point3.h"
 
+using eegscan::Point3;
+
 struct ScanWorkload {
   int nSensors = 0;
   long nPoints = 0;

@@ -18,6 +18,8 @@
 #include "scan/write_lead_field_store.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct SphereWorkload {

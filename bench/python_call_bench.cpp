@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "bench/bench_workload.h"
-#include "scan/music_scan.h"
+#include "scan/grid_music_scan.h"
+
+using namespace eegscan;
 
 namespace py = pybind11;
 
@@ -60,8 +62,9 @@ double time_core_scan(int nSensors, long nPoints, int nSamples) {
   const ScanPrinter silent = [](const std::string&) {};
   py::gil_scoped_release release;
   const auto start = std::chrono::steady_clock::now();
-  music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-             matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), 0.9, silent);
+  shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                        matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(),
+                        0.9, silent);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -13,12 +13,14 @@
 
 #include "bench/bench_workload.h"
 #include "head/head_model.h"
-#include "scan/data_subspace.h"
-#include "scan/head_lead_field_source.h"
-#include "scan/music_map.h"
-#include "scan/music_scan.h"
-#include "scan/rap_music.h"
-#include "scan/working_space.h"
+#include "recorded/data_subspace.h"
+#include "recorded/head_lead_field_source.h"
+#include "recorded/music_map.h"
+#include "recorded/rap_music.h"
+#include "recorded/working_space.h"
+#include "scan/grid_music_scan.h"
+
+using namespace eegscan;
 
 namespace {
 
@@ -67,8 +69,9 @@ void BM_tressin(benchmark::State& state) {
   const ScanWorkload& w = r.w;
   std::vector<double> V1(w.nPoints), V2(w.nPoints);
   for (auto _ : state) {
-    music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-               matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), kEpsilon, kSilent);
+    shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                          matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
+                          V2.data(), kEpsilon, kSilent);
   }
   per_point(state, w.nPoints);
 }
@@ -82,7 +85,7 @@ void BM_music_scan_sphere_average(benchmark::State& state) {
   for (auto _ : state) {
     const WorkingSpace space = working_space(Reference{}, MatrixView{}, w.nSensors);
     HeadLeadFieldSource source(r.head, grid, space);
-    const WorkingData working = working_data(space, Reference{}, data, true);
+    const WorkingData working = working_data(space, data, true);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, 0);
     music_map(source, space.dimension, subspace, MusicForm::signalSubspace, V1.data(), V2.data(),
               matrix_view(orientation.data(), w.nPoints, 3));
@@ -99,9 +102,9 @@ void BM_rap_music_sphere_average(benchmark::State& state) {
   for (auto _ : state) {
     const WorkingSpace space = working_space(Reference{}, MatrixView{}, w.nSensors);
     HeadLeadFieldSource source(r.head, grid, space);
-    const WorkingData working = working_data(space, Reference{}, data, true);
+    const WorkingData working = working_data(space, data, true);
     const SignalSubspace subspace = data_subspace(working, kEpsilon, nSources);
-    const RapResult result = rap_music(source, space, Reference{}, working, subspace, nSources, false);
+    const RapResult result = rap_music(source, space, working, subspace, nSources, false);
     benchmark::DoNotOptimize(result.explainedVariance);
   }
   per_point(state, w.nPoints);

@@ -29,15 +29,17 @@
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
 #include "head/head_model.h"
+#include "recorded/data_subspace.h"
+#include "recorded/head_lead_field_source.h"
+#include "recorded/matrix_lead_field_source.h"
+#include "recorded/music_map.h"
+#include "recorded/rap_music.h"
+#include "recorded/working_space.h"
 #include "scan/data_covariance.h"
-#include "scan/data_subspace.h"
-#include "scan/head_lead_field_source.h"
-#include "scan/matrix_lead_field_source.h"
-#include "scan/music_map.h"
-#include "scan/music_scan.h"
-#include "scan/rap_music.h"
-#include "scan/working_space.h"
+#include "scan/grid_music_scan.h"
 #include "shell/shell_lead_field.h"
+
+using namespace eegscan;
 
 extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k,
                        const double* alpha, const double* a, const int* lda, const double* beta,
@@ -174,15 +176,15 @@ int main(int argc, char** argv) {
       HeadLeadFieldSource source(head, grid, space);
       // As the gateway: the working data made block by block for the
       // covariance, not kept.
-      const WorkingData working = working_data(space, average, data, true, false);
+      const WorkingData working = working_data(space, data, true, false);
       const SignalSubspace subspace = data_subspace(working, 0.9, 0);
       music_map(source, space.dimension, subspace, form, V1.data(), V2.data(),
                 matrix_view(orientation.data(), w.nPoints, 3));
     };
     const std::vector<Timing> t = interleaved(
         {[&] {
-           music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), w.nPoints, w.R.data(), data,
-                      V1.data(), V2.data(), 0.9, silent);
+           shell_grid_music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                                 data, V1.data(), V2.data(), 0.9, silent);
          },
          [&] { recorded(MusicForm::signalSubspace); }, [&] { recorded(MusicForm::noiseVectors); }},
         repeats);
@@ -210,9 +212,9 @@ int main(int argc, char** argv) {
          [&] {
            const WorkingSpace space = working_space(average, MatrixView{}, nSensors);
            MatrixLeadFieldSource source(leadField, space);
-           const WorkingData working = working_data(space, average, data, true, false);
+           const WorkingData working = working_data(space, data, true, false);
            const SignalSubspace subspace = data_subspace(working, 0.0, 3);
-           const RapResult result = rap_music(source, space, average, working, subspace, 3, false);
+           const RapResult result = rap_music(source, space, working, subspace, 3, false);
            if (result.dipoles.size() != 3) std::abort();
          }},
         repeats);

@@ -13,13 +13,15 @@
 
 #include "bem/bem_lead_field.h"
 #include "bem/conductivity_profile.h"
-#include "bench/baseline/music_scan.h"
+#include "bench/baseline/grid_music_scan.h"
 #include "bench/baseline/precompute_lead_field_svd.h"
 #include "bench/baseline/shell_lead_field.h"
 #include "bench/bench_workload.h"
-#include "scan/music_scan.h"
+#include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
 #include "shell/shell_lead_field.h"
+
+using namespace eegscan;
 
 namespace {
 
@@ -49,12 +51,13 @@ void BM_tressin(benchmark::State& state) {
   std::vector<double> V1(w.nPoints), V2(w.nPoints);
   for (auto _ : state) {
     if (kBaseline) {
-      baseline::music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-                           w.dataRowPointers.data(), w.nSamples, V1.data(), V2.data(), 0.9,
-                           kSilent);
+      baseline::shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints,
+                                      w.R.data(), w.dataRowPointers.data(), w.nSamples, V1.data(),
+                                      V2.data(), 0.9, kSilent);
     } else {
-      music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-                 matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), 0.9, kSilent);
+      shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                            matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
+                            V2.data(), 0.9, kSilent);
     }
   }
   per_point(state, w.nPoints);
@@ -86,11 +89,11 @@ void BM_sardovan(benchmark::State& state) {
   std::vector<double> V1(w.nPoints), V2(w.nPoints);
   for (auto _ : state) {
     if (kBaseline) {
-      baseline::music_scan_from_store(w.nSensors, w.nPoints, w.dataRowPointers.data(),
-                                      w.nSamples, V1.data(), V2.data(), 0.9, path, kSilent);
+      baseline::stored_grid_music_scan(w.nSensors, w.nPoints, w.dataRowPointers.data(), w.nSamples,
+                                       V1.data(), V2.data(), 0.9, path, kSilent);
     } else {
-      music_scan_from_store(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
-                            V2.data(), 0.9, path, kSilent);
+      stored_grid_music_scan(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples),
+                             V1.data(), V2.data(), 0.9, path, kSilent);
     }
   }
   per_point(state, w.nPoints);

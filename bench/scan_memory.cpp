@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bench/bench_workload.h"
-#include "scan/music_scan.h"
+#include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
+
+using namespace eegscan;
 
 namespace {
 
@@ -55,12 +57,22 @@ int main(int argc, char** argv) {
     std::function<void()> call;
   };
   const std::vector<Run> runs = {
-      {"tressin", [&] { music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), nPoints, w.R.data(),
-                                   matrix_view(w.samples.data(), nSensors, 1000), V1.data(), V2.data(), 0.9, silent); }},
-      {"karvelo", [&] { precompute_lead_field_svd(w.siteIndex.data(), nSensors, w.CoG.data(),
-                                                  nPoints, w.R.data(), path, silent); }},
-      {"sardovan", [&] { music_scan_from_store(nPoints, matrix_view(w.samples.data(), nSensors, 1000),
-                                               V1.data(), V2.data(), 0.9, path, silent); }},
+      {"tressin",
+       [&] {
+         shell_grid_music_scan(w.siteIndex.data(), nSensors, w.CoG.data(), nPoints, w.R.data(),
+                               matrix_view(w.samples.data(), nSensors, 1000), V1.data(), V2.data(),
+                               0.9, silent);
+       }},
+      {"karvelo",
+       [&] {
+         precompute_lead_field_svd(w.siteIndex.data(), nSensors, w.CoG.data(), nPoints, w.R.data(),
+                                   path, silent);
+       }},
+      {"sardovan",
+       [&] {
+         stored_grid_music_scan(nPoints, matrix_view(w.samples.data(), nSensors, 1000), V1.data(),
+                                V2.data(), 0.9, path, silent);
+       }},
   };
   for (const Run& run : runs) {
     reset_peak();

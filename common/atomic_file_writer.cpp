@@ -11,6 +11,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 std::string system_reason() { return std::strerror(errno); }
@@ -150,3 +152,5 @@ void write_file_atomically(const std::string& path, const unsigned char* bytes,
   writer.write(bytes, count);
   writer.commit();
 }
+
+}  // namespace eegscan

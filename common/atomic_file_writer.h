@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <string>
 
+namespace eegscan {
+
 class AtomicFileWriter {
  public:
   // Creates the temporary file; throws EegscanError(file) naming the path
@@ -52,3 +54,5 @@ class AtomicFileWriter {
 // Writes `count` bytes to `path` through an AtomicFileWriter, in one go.
 void write_file_atomically(const std::string& path, const unsigned char* bytes,
                            std::size_t count, const std::string& what);
+
+}  // namespace eegscan

@@ -14,6 +14,8 @@
 #include "common/cgroup_folders.h"
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kUnlimited = std::numeric_limits<double>::infinity();
@@ -100,3 +102,5 @@ std::string bytes_text(double bytes) {
   }
   return text;
 }
+
+}  // namespace eegscan

@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace eegscan {
+
 struct AvailableMemory {
   double bytes;
   std::string limit;
@@ -41,3 +43,5 @@ void require_available_memory(double neededBytes, const std::string& problem,
 
 // Bytes as a short text for messages: "512 MB", "5.7 GB".
 std::string bytes_text(double bytes);
+
+}  // namespace eegscan

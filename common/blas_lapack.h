@@ -55,6 +55,8 @@ void dtrti2_(const char* uplo, const char* diag, const int* n, double* a, const 
              std::size_t uploLength, std::size_t diagLength);
 }
 
+namespace eegscan {
+
 // C = alpha * A * B + beta * C on column-major matrices (no transposes);
 // nothing for an empty C.
 inline void multiply_matrices(int m, int n, int k, double alpha, const double* a, long lda,
@@ -65,3 +67,5 @@ inline void multiply_matrices(int m, int n, int k, double alpha, const double* a
   const int lc = static_cast<int>(ldc > 0 ? ldc : 1);
   dgemm_("N", "N", &m, &n, &k, &alpha, a, &la, b, &lb, &beta, c, &lc, 1, 1);
 }
+
+}  // namespace eegscan

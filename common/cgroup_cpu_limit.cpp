@@ -9,6 +9,8 @@
 
 #include "common/cgroup_folders.h"
 
+namespace eegscan {
+
 namespace {
 
 bool read_first_line(const std::string& path, std::string* line) {
@@ -59,3 +61,5 @@ int cgroup_cpu_limit(const std::string& root) {
   }
   return limit;
 }
+
+}  // namespace eegscan

@@ -18,4 +18,8 @@
 
 #include <string>
 
+namespace eegscan {
+
 int cgroup_cpu_limit(const std::string& root = "");
+
+}  // namespace eegscan

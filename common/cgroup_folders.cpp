@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace eegscan {
+
 namespace {
 
 struct Mount {
@@ -87,3 +89,5 @@ std::vector<CgroupFolders> cgroup_folders(const std::string& controller, const s
   }
   return hierarchies;
 }
+
+}  // namespace eegscan

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace eegscan {
+
 struct CgroupFolders {
   bool v2 = false;                   // cgroup v2's file names, else v1's
   std::vector<std::string> folders;  // innermost first
@@ -30,3 +32,5 @@ struct CgroupFolders {
 
 std::vector<CgroupFolders> cgroup_folders(const std::string& controller,
                                           const std::string& root = "");
+
+}  // namespace eegscan

@@ -1,5 +1,7 @@
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 const ErrorKindEntry kTable[] = {
@@ -50,3 +52,5 @@ bool error_kind_from_name(const std::string& name, ErrorKind* kind) {
   }
   return false;
 }
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace eegscan {
+
 enum class ErrorKind {
   inputCount,
   outputCount,
@@ -61,3 +63,5 @@ class EegscanError : public std::runtime_error {
  private:
   ErrorKind kind_;
 };
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 std::atomic<InterruptPoll> hostPoll{nullptr};
@@ -48,3 +50,5 @@ TeamStopScope::TeamStopScope(const std::atomic<bool>* stop) : previous_(teamStop
 }
 
 TeamStopScope::~TeamStopScope() { teamStop = previous_; }
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+namespace eegscan {
+
 // A function of the host that says whether the user asked to stop. Called
 // only on the thread that called into the toolkit.
 using InterruptPoll = bool (*)();
@@ -49,3 +51,5 @@ class TeamStopScope {
  private:
   const std::atomic<bool>* previous_;
 };
+
+}  // namespace eegscan

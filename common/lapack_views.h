@@ -28,6 +28,8 @@
 #include "common/blas_lapack.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 // call(work, lwork, info) with the routine's other arguments bound.
 template <class Call>
 int with_lapack_workspace(Call&& call) {
@@ -72,3 +74,5 @@ inline int lapack_least_squares(const MutableMatrixView& a, const MutableMatrixV
     dgels_("N", &m, &n, &nRight, a.data, &lda, b.data, &ldb, work, lwork, info, 1);
   });
 }
+
+}  // namespace eegscan

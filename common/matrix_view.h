@@ -12,6 +12,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 template <class T>
 struct BasicMatrixView {
   T* data = nullptr;
@@ -56,3 +58,5 @@ inline const Point3* points_of_columns(const double* data) {
   return reinterpret_cast<const Point3*>(data);
 }
 inline Point3* points_of_columns(double* data) { return reinterpret_cast<Point3*>(data); }
+
+}  // namespace eegscan

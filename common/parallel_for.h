@@ -23,6 +23,8 @@
 #include "common/thread_count.h"
 #include "common/thread_team.h"
 
+namespace eegscan {
+
 template <class Body>
 void parallel_for(long count, long grain, Body&& body, int nThreads = 0) {
   if (count <= 0) return;
@@ -56,3 +58,5 @@ void parallel_for(long count, long grain, Body&& body, int nThreads = 0) {
         }
       });
 }
+
+}  // namespace eegscan

@@ -3,6 +3,8 @@
 // is N consecutive Point3 records.
 #pragma once
 
+namespace eegscan {
+
 struct Point3 {
   double x;
   double y;
@@ -13,3 +15,5 @@ static_assert(sizeof(Point3) == 3 * sizeof(double), "Point3 must be three packed
 
 // Component a (0 = x, 1 = y, 2 = z) of p.
 inline double point3_axis(const Point3& p, int a) { return a == 0 ? p.x : (a == 1 ? p.y : p.z); }
+
+}  // namespace eegscan

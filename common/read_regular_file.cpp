@@ -11,6 +11,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
@@ -93,3 +95,5 @@ std::string read_regular_file(const std::string& path, std::size_t maxBytes,
   bytes.resize(filled);
   return bytes;
 }
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace eegscan {
+
 // The bytes of the regular file at `path`. Refused before a byte is read,
 // with EegscanError(ErrorKind::file) naming the file: a path holding a NUL
 // character (the system would open a shorter name), an empty path, anything
@@ -16,3 +18,5 @@
 // beyond maxBytes while it is read is refused too.
 std::string read_regular_file(const std::string& path, std::size_t maxBytes,
                               const std::string& whatFile);
+
+}  // namespace eegscan

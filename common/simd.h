@@ -8,6 +8,8 @@
 // loads. Contraction into fused multiply-adds stays off in every clone.
 #pragma once
 
+namespace eegscan {
+
 typedef double Lanes __attribute__((vector_size(64)));
 typedef long long LaneMask __attribute__((vector_size(64)));
 typedef double UnalignedLanes __attribute__((vector_size(64), aligned(8), may_alias));
@@ -29,3 +31,5 @@ constexpr int kLanes = 8;
 #else
 #define EEGSCAN_SIMD_CLONES
 #endif
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 
 #include "common/cgroup_cpu_limit.h"
 
+namespace eegscan {
+
 namespace {
 
 // 0: not set by the user; the default applies.
@@ -81,3 +83,5 @@ int set_thread_count(int n) {
   chosenThreads.store(std::min(kMaxThreads, std::max(0, n)), std::memory_order_relaxed);
   return previous;
 }
+
+}  // namespace eegscan

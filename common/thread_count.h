@@ -12,6 +12,8 @@
 // set_thread_count(threads_from_environment()).
 #pragma once
 
+namespace eegscan {
+
 // The number of threads computations use now (at least 1).
 int thread_count();
 
@@ -29,3 +31,5 @@ int threads_from_environment();
 
 // The largest number of threads one may ask for.
 constexpr int kMaxThreads = 4096;
+
+}  // namespace eegscan

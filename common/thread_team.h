@@ -27,6 +27,8 @@
 
 #include "common/interrupt.h"
 
+namespace eegscan {
+
 namespace team_detail {
 
 struct TeamFailure {
@@ -77,3 +79,5 @@ void run_team(int nWorkers, Worker&& worker, Lead&& lead) {
   for (std::thread& thread : threads) thread.join();
   if (failure.first) std::rethrow_exception(failure.first);
 }
+
+}  // namespace eegscan

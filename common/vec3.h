@@ -14,6 +14,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 inline Point3 vec3_difference(const Point3& a, const Point3& b) {
   return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -27,3 +29,5 @@ inline Point3 vec3_cross(const Point3& u, const Point3& v) {
 }
 
 inline double vec3_length(const Point3& p) { return std::sqrt(vec3_dot(p, p)); }
+
+}  // namespace eegscan

@@ -13,6 +13,8 @@
 #include "coregistration/principal_axes_start.h"
 #include "coregistration/triangle_tree.h"
 
+namespace eegscan {
+
 namespace {
 
 Point3 move(const Point3& p, const double* R, const double* t, double s) {
@@ -214,3 +216,5 @@ Alignment align_electrodes(MatrixView electrodes, const HeadSurface& scalp,
   result.usedFiducials = useFiducials;
   return result;
 }
+
+}  // namespace eegscan

@@ -50,6 +50,8 @@
 #include "common/matrix_view.h"
 #include "coregistration/match_fiducials.h"
 
+namespace eegscan {
+
 struct AlignOptions {
   bool withScale = false;
   bool project = true;
@@ -73,3 +75,5 @@ struct Alignment {
 Alignment align_electrodes(MatrixView electrodes, const HeadSurface& scalp,
                            const Fiducials* capFiducials, const Fiducials* headFiducials,
                            const AlignOptions& options);
+
+}  // namespace eegscan

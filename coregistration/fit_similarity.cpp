@@ -4,6 +4,8 @@
 
 #include "numeric/svd_of_view.h"
 
+namespace eegscan {
+
 namespace {
 
 double determinant(const double* m) {
@@ -77,3 +79,5 @@ void fit_similarity(MatrixView source, MatrixView target, const double* weight, 
     translation[r] = targetMean[r] - fitted * moved;
   }
 }
+
+}  // namespace eegscan

@@ -24,5 +24,9 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void fit_similarity(MatrixView source, MatrixView target, const double* weight, bool withScale,
                     double* rotation, double* translation, double* scale);
+
+}  // namespace eegscan

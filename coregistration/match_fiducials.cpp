@@ -5,6 +5,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 const char* const kLandmarkNames[] = {"nasion", "lpa", "rpa"};
@@ -65,3 +67,5 @@ int match_fiducials(const Fiducials& cap, const Fiducials& head, std::vector<Poi
   }
   return static_cast<int>(capPoints.size());
 }
+
+}  // namespace eegscan

@@ -23,6 +23,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 struct Fiducials {
   std::vector<std::string> names;
   std::vector<Point3> positions;
@@ -33,3 +35,5 @@ int match_fiducials(const Fiducials& cap, const Fiducials& head, std::vector<Poi
 
 // The landmark a name stands for: 0 nasion, 1 lpa, 2 rpa, -1 none.
 int fiducial_landmark(const std::string& name);
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include "common/matrix_view.h"
 #include "numeric/symmetric_eigen_of_view.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kUnknowns = 7;  // rotation vector, translation, scale
@@ -108,3 +110,5 @@ void step_motion(const PlaneStep& step, double fraction, double* R, double* t, d
   t[1] = c.y + fraction * step.shift.y - *s * turned.y;
   t[2] = c.z + fraction * step.shift.z - *s * turned.z;
 }
+
+}  // namespace eegscan

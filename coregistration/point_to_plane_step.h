@@ -36,6 +36,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 struct PlaneStep {
   Point3 rotationVector;
   Point3 shift;
@@ -50,3 +52,5 @@ PlaneStep point_to_plane_step(const std::vector<Point3>& points, const std::vect
                               bool withScale);
 
 void step_motion(const PlaneStep& step, double fraction, double* R, double* t, double* s);
+
+}  // namespace eegscan

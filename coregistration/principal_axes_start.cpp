@@ -6,6 +6,8 @@
 
 #include "numeric/symmetric_eigen_of_view.h"
 
+namespace eegscan {
+
 namespace {
 
 // Weighted centroid and covariance (column-major 3 x 3) of points.
@@ -95,3 +97,5 @@ void principal_axes_start(MatrixView electrodes, const HeadSurface& scalp, doubl
     translation[r] = scalpCentre[r] - moved;
   }
 }
+
+}  // namespace eegscan

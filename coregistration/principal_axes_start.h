@@ -24,5 +24,9 @@
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void principal_axes_start(MatrixView electrodes, const HeadSurface& scalp, double* rotation,
                           double* translation);
+
+}  // namespace eegscan

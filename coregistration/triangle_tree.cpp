@@ -5,6 +5,8 @@
 
 #include "bem/place_electrodes.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kLeafSize = 4;
@@ -110,3 +112,5 @@ void TriangleTree::search(int index, const Point3& p, ClosestPoint& best) const 
   if (std::min(toLeft, toRight) < best.squaredDistance) search(nearer, p, best);
   if (std::max(toLeft, toRight) < best.squaredDistance) search(farther, p, best);
 }
+
+}  // namespace eegscan

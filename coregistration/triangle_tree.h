@@ -27,6 +27,8 @@
 #include "bem/head_surface.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 struct ClosestPoint {
   Point3 point;
   int triangle;
@@ -51,3 +53,5 @@ class TriangleTree {
   std::vector<int> order_;  // triangle numbers, grouped by leaf
   std::vector<Node> nodes_;
 };
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 #include "common/error_kind.h"
 #include "electrodes/read_electrode_file.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -753,3 +755,5 @@ ParsedElectrodes parse_electrodes(ElectrodeFormat format, const std::vector<std:
       return parse_columns(lines, path, format);
   }
 }
+
+}  // namespace eegscan

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace eegscan {
+
 enum class ElectrodeFormat { elc, tsv, csv, sfp, xyz, loc, ced, elp, csd, thetaPhiTxt, xyzTxt, pos, hsp };
 
 // What a parser found, before fiducials are set apart and the unit judged.
@@ -32,3 +34,5 @@ ElectrodeFormat format_from_content(const std::vector<std::string_view>& lines,
 ParsedElectrodes parse_electrodes(ElectrodeFormat format,
                                   const std::vector<std::string_view>& lines,
                                   const std::string& path);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 #include "common/error_kind.h"
 #include "common/read_regular_file.h"
 
+namespace eegscan {
+
 namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
@@ -150,3 +152,5 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   if (begin < size) lines.push_back(text.substr(begin));
   return lines;
 }
+
+}  // namespace eegscan

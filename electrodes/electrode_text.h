@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace eegscan {
+
 // The bytes of the regular file at `path`, read as common/read_regular_file.h
 // reads them (a NUL in the name, anything but a regular file and a file
 // larger than maxBytes refused before a byte is read), the size refusal
@@ -25,3 +27,5 @@ std::string decode_text(std::string bytes, const std::string& path);
 // The lines of text, ended by "\n", "\r\n" or "\r", without their ends.
 // Line k (1-based) is lines[k - 1]. Views into `text`.
 std::vector<std::string_view> split_lines(std::string_view text);
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 #include "electrodes/electrode_formats.h"
 #include "electrodes/electrode_text.h"
 
+namespace eegscan {
+
 namespace {
 
 std::string lower_text(std::string text) {
@@ -143,3 +145,5 @@ ElectrodeFile read_electrode_file(const std::string& path) {
   if (file.unit.empty() && parsed.cartesian) file.unit = unit_from_size(file.positions);
   return file;
 }
+
+}  // namespace eegscan

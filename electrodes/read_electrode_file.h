@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace eegscan {
+
 // Larger than any electrode file: a cap of 1,000 electrodes takes about
 // 50 kB, a head shape of 100,000 digitised points about 3 MB. A file above
 // it is refused before a byte is read, so that a wrong path (a recording, a
@@ -51,3 +53,5 @@ const char* supported_electrode_formats();
 // [4, 20] cm and [40, 200] mm. "" for fewer than three positions or r in
 // none of these ranges (a unit sphere among them).
 std::string unit_from_size(const std::vector<double>& positions);
+
+}  // namespace eegscan

@@ -3,6 +3,8 @@
 #include "common/error_kind.h"
 #include "head/reference.h"
 
+namespace eegscan {
+
 void apply_reference(const Reference& reference, const MutableMatrixView& m) {
   const long n = m.rows;
   switch (reference.kind) {
@@ -30,3 +32,5 @@ void apply_reference(const Reference& reference, const MutableMatrixView& m) {
       return;
   }
 }
+
+}  // namespace eegscan

@@ -1,5 +1,7 @@
 #include "head/electrode_subset.h"
 
+namespace eegscan {
+
 MatrixView electrode_rows(const MatrixView& m, const std::vector<long>& rows,
                           std::vector<double>& storage, bool columnsToo) {
   const long nK = static_cast<long>(rows.size());
@@ -22,3 +24,5 @@ HeadModel electrode_subset(const HeadModel& head, const std::vector<long>& elect
   }
   return subset;
 }
+
+}  // namespace eegscan

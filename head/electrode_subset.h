@@ -16,6 +16,8 @@
 #include "common/matrix_view.h"
 #include "head/head_model.h"
 
+namespace eegscan {
+
 HeadModel electrode_subset(const HeadModel& head, const std::vector<long>& electrodes,
                            std::vector<double>& storage);
 
@@ -24,3 +26,5 @@ HeadModel electrode_subset(const HeadModel& head, const std::vector<long>& elect
 // matrix over electrodes, nK x nK).
 MatrixView electrode_rows(const MatrixView& m, const std::vector<long>& rows,
                           std::vector<double>& storage, bool columnsToo = false);
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 #include "common/lapack_views.h"
 #include "common/vec3.h"
 
+namespace eegscan {
+
 namespace {
 
 // Out-of-plane spread, relative to the largest in-plane spread, below which
@@ -283,3 +285,5 @@ SphereFit fit_sphere(const MatrixView& electrodes, const SphereFitOptions& optio
   fit.fitError = rms_distance(electrodes, fit);
   return fit;
 }
+
+}  // namespace eegscan

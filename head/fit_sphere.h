@@ -26,6 +26,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct SphereFitOptions {
   bool centreGiven = false;
   Point3 centre{0.0, 0.0, 0.0};
@@ -40,3 +42,5 @@ struct SphereFit {
 };
 
 SphereFit fit_sphere(const MatrixView& electrodes, const SphereFitOptions& options);
+
+}  // namespace eegscan

@@ -7,6 +7,8 @@
 #include "common/available_memory.h"
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 // 2e9 points are 48 GB of coordinates: beyond any machine this runs on.
 constexpr double kMaxPoints = 2e9;
@@ -55,3 +57,5 @@ std::vector<double> grid_points(std::vector<double>&& x, std::vector<double>&& y
   }
   return points;
 }
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace eegscan {
+
 // Throws EegscanError badInput unless spacing is positive and finite and
 // margin finite and not negative.
 void check_grid_spacing(double spacing, double margin);
@@ -22,3 +24,5 @@ void check_grid_size(double spacing, double points, double cells, double workByt
 // peak is twice the grid rather than three times.
 std::vector<double> grid_points(std::vector<double>&& x, std::vector<double>&& y,
                                 std::vector<double>&& z);
+
+}  // namespace eegscan

@@ -14,6 +14,8 @@
 #include "shell/profile_lead_field.h"
 #include "shell/shell_lead_field.h"
 
+namespace eegscan {
+
 namespace {
 
 // Points per block: about 20 ms of series at 64 electrodes, so a stop
@@ -143,3 +145,5 @@ double head_lead_field_work_bytes(const HeadModel& head, long nPoints) {
   // The potentials' and the corrections' blocks, 4 Mi doubles each at most.
   return threads + 8.0 * (N + correctedRows + 2.0 * (4 << 20));
 }
+
+}  // namespace eegscan

@@ -34,6 +34,8 @@
 #include "common/matrix_view.h"
 #include "head/head_model.h"
 
+namespace eegscan {
+
 void head_lead_field(const HeadModel& head, const MatrixView& points,
                      const MutableMatrixView& out);
 
@@ -43,3 +45,5 @@ void head_lead_field(const HeadModel& head, const MatrixView& points,
 // centroid (32 MB at most), its correction and, with more dipole components
 // than electrodes, the electrode rows corrected once.
 double head_lead_field_work_bytes(const HeadModel& head, long nPoints);
+
+}  // namespace eegscan

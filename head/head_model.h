@@ -19,6 +19,8 @@
 #include "common/matrix_view.h"
 #include "shell/shell_profile.h"
 
+namespace eegscan {
+
 enum class HeadKind { sphere, bem };
 
 struct SphereHeadModel {
@@ -47,3 +49,5 @@ struct HeadModel {
     return kind == HeadKind::sphere ? sphere.electrodes.rows : bem.electrodeRows.rows;
   }
 };
+
+}  // namespace eegscan

@@ -7,6 +7,8 @@
 #include "common/interrupt.h"
 #include "head/head_lead_field.h"
 
+namespace eegscan {
+
 namespace {
 // Columns referenced between looks for Ctrl-C: a few milliseconds at 256
 // electrodes.
@@ -34,3 +36,5 @@ void require_lead_field_memory(const HeadModel& head, long nPoints) {
           std::to_string(nElectrodes) + " electrodes takes " + bytes_text(outputBytes),
       "the lead field, the host's copy of it and work arrays");
 }
+
+}  // namespace eegscan

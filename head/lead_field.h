@@ -20,6 +20,8 @@
 #include "head/head_model.h"
 #include "head/reference.h"
 
+namespace eegscan {
+
 void lead_field(const HeadModel& head, const MatrixView& grid, const Reference& reference,
                 const MutableMatrixView& out);
 
@@ -29,3 +31,5 @@ void lead_field(const HeadModel& head, const MatrixView& grid, const Reference& 
 // (a host takes it over by copying it: Octave makes its own array, then
 // frees the MEX one) and head_lead_field's work arrays.
 void require_lead_field_memory(const HeadModel& head, long nPoints);
+
+}  // namespace eegscan

@@ -1,5 +1,7 @@
 #include "head/length_unit.h"
 
+namespace eegscan {
+
 double length_unit_lead_field_scale(const std::string& text) {
   // The squares written out, so that no product rounds them.
   if (text == "m" || text.empty()) return 1.0;
@@ -9,3 +11,5 @@ double length_unit_lead_field_scale(const std::string& text) {
 }
 
 const char* length_unit_names() { return "'m', 'cm', 'mm' or '' (unknown)"; }
+
+}  // namespace eegscan

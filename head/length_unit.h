@@ -15,7 +15,11 @@
 
 #include <string>
 
+namespace eegscan {
+
 double length_unit_lead_field_scale(const std::string& text);
 
 // The units a head accepts, for messages: "'m', 'cm', 'mm' or ''".
 const char* length_unit_names();
+
+}  // namespace eegscan

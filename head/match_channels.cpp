@@ -6,6 +6,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 std::string folded(const std::string& label) {
@@ -106,3 +108,5 @@ ChannelMatch match_channels(const std::vector<std::string>& electrodeLabels,
   }
   return match;
 }
+
+}  // namespace eegscan

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace eegscan {
+
 struct ChannelMatch {
   std::vector<long> electrodes;
   std::vector<long> rows;
@@ -35,3 +37,5 @@ ChannelMatch match_channels(const std::vector<std::string>& electrodeLabels,
 // The first label that occurs twice (ASCII case ignored), or "" when every
 // label is its own.
 std::string repeated_label(const std::vector<std::string>& labels);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 #include "common/error_kind.h"
 #include "common/vec3.h"
 
+namespace eegscan {
+
 void project_onto_sphere(const MatrixView& electrodes, const Point3& centre, double radius,
                          const MutableMatrixView& projected) {
   for (long i = 0; i < electrodes.rows; ++i) {
@@ -25,3 +27,5 @@ void project_onto_sphere(const MatrixView& electrodes, const Point3& centre, dou
     }
   }
 }
+
+}  // namespace eegscan

@@ -16,5 +16,9 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void project_onto_sphere(const MatrixView& electrodes, const Point3& centre, double radius,
                          const MutableMatrixView& projected);
+
+}  // namespace eegscan

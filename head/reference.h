@@ -7,6 +7,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 enum class ReferenceKind { none, average, electrode };
 
 struct Reference {
@@ -17,3 +19,5 @@ struct Reference {
 // Applies the reference to every column of m (nElectrodes x anything), in
 // place.
 void apply_reference(const Reference& reference, const MutableMatrixView& m);
+
+}  // namespace eegscan

@@ -3,6 +3,8 @@
 #include "head/sphere_source_grid.h"
 #include "head/surface_source_grid.h"
 
+namespace eegscan {
+
 double default_grid_margin(double spacing) { return 0.5 * spacing; }
 
 std::vector<double> source_grid(const HeadModel& head, double spacing,
@@ -16,3 +18,5 @@ std::vector<double> source_grid(const HeadModel& head, double spacing,
   return surface_source_grid(head.innerSurface.vertices, head.innerSurface.triangles,
                              head.innerSurface.nTriangles, spacing, margin);
 }
+
+}  // namespace eegscan

@@ -22,6 +22,8 @@
 
 #include "head/head_model.h"
 
+namespace eegscan {
+
 struct SourceGridOptions {
   bool marginGiven = false;
   double margin = 0.0;
@@ -32,3 +34,5 @@ double default_grid_margin(double spacing);
 
 std::vector<double> source_grid(const HeadModel& head, double spacing,
                                 const SourceGridOptions& options = {});
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include "common/error_kind.h"
 #include "head/project_onto_sphere.h"
 
+namespace eegscan {
+
 SphereHead sphere_head(const MatrixView& electrodes, const SphereHeadOptions& options) {
   ShellProfile profile = pemrick_profile();
   if (options.fractionsGiven) profile.fractions = options.fractions;
@@ -28,3 +30,5 @@ SphereHead sphere_head(const MatrixView& electrodes, const SphereHeadOptions& op
   head.conductivities = profile.conductivities;
   return head;
 }
+
+}  // namespace eegscan

@@ -32,6 +32,8 @@
 #include "head/fit_sphere.h"
 #include "shell/shell_profile.h"
 
+namespace eegscan {
+
 struct SphereHeadOptions {
   SphereFitOptions fit;
   bool fractionsGiven = false;
@@ -48,3 +50,5 @@ struct SphereHead {
 };
 
 SphereHead sphere_head(const MatrixView& electrodes, const SphereHeadOptions& options);
+
+}  // namespace eegscan

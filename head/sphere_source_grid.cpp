@@ -8,6 +8,8 @@
 #include "common/interrupt.h"
 #include "head/grid_arguments.h"
 
+namespace eegscan {
+
 std::vector<double> sphere_source_grid(const Point3& centre, double radius, double spacing,
                                        double margin) {
   check_grid_spacing(spacing, margin);
@@ -48,3 +50,5 @@ std::vector<double> sphere_source_grid(const Point3& centre, double radius, doub
   }
   return grid_points(std::move(x), std::move(y), std::move(z));
 }
+
+}  // namespace eegscan

@@ -25,5 +25,9 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 std::vector<double> sphere_source_grid(const Point3& centre, double radius, double spacing,
                                        double margin);
+
+}  // namespace eegscan

@@ -13,6 +13,8 @@
 #include "common/vec3.h"
 #include "head/grid_arguments.h"
 
+namespace eegscan {
+
 namespace {
 
 // Barycentric coordinates of a row's crossing closer to 0 than this count as
@@ -388,3 +390,5 @@ std::vector<double> surface_source_grid(const MatrixView& vertices, const int* t
   std::vector<std::uint8_t>().swap(marks);
   return gather_points(lattice, std::move(inside));
 }
+
+}  // namespace eegscan

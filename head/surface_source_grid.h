@@ -34,5 +34,9 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 std::vector<double> surface_source_grid(const MatrixView& vertices, const int* triangles,
                                         long nTriangles, double spacing, double margin);
+
+}  // namespace eegscan

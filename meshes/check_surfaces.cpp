@@ -13,6 +13,8 @@
 #include "common/parallel_for.h"
 #include "meshes/point_triangle_distance.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -325,3 +327,5 @@ SurfacesReport check_surfaces(const HeadSurface* given, int nSurfaces) {
   }
   return report;
 }
+
+}  // namespace eegscan

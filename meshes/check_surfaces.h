@@ -36,6 +36,8 @@
 #include "common/error_kind.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 constexpr int kMostListed = 100;
 
 struct SurfaceProblem {
@@ -73,3 +75,5 @@ struct SurfacesReport {
 };
 
 SurfacesReport check_surfaces(const HeadSurface* surfaces, int nSurfaces);
+
+}  // namespace eegscan

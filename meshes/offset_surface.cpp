@@ -14,6 +14,8 @@
 #include "meshes/vertex_neighbours.h"
 #include "meshes/vertex_normals.h"
 
+namespace eegscan {
+
 namespace {
 
 // At most this many steps: the stepped offset moves at most a quarter of
@@ -241,3 +243,5 @@ SurfaceMesh offset_surface(const HeadSurface& surface, double distance) {
                                                       "given one") +
                          "): " + problem.what());
 }
+
+}  // namespace eegscan

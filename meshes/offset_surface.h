@@ -46,4 +46,8 @@
 #include "common/error_kind.h"
 #include "meshes/surface_mesh.h"
 
+namespace eegscan {
+
 SurfaceMesh offset_surface(const HeadSurface& surface, double distance);
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 namespace {
 
 Point3 minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -52,3 +54,5 @@ double point_triangle_distance(const Point3& p, const Point3& a, const Point3& b
   return distance(p, {a.x + v * ab.x + w * ac.x, a.y + v * ab.y + w * ac.y,
                       a.z + v * ab.z + w * ac.z});
 }
+
+}  // namespace eegscan

@@ -11,4 +11,8 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 double point_triangle_distance(const Point3& p, const Point3& a, const Point3& b, const Point3& c);
+
+}  // namespace eegscan

@@ -25,6 +25,8 @@
 #include "common/interrupt.h"
 #include "meshes/vertex_normals.h"
 
+namespace eegscan {
+
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -326,3 +328,5 @@ SurfaceMesh simplify_surface(const HeadSurface& surface, int nTriangles) {
   }
   return collapsed;
 }
+
+}  // namespace eegscan

@@ -48,7 +48,11 @@
 #include "common/error_kind.h"
 #include "meshes/surface_mesh.h"
 
+namespace eegscan {
+
 SurfaceMesh simplify_surface(const HeadSurface& surface, int nTriangles);
 
 // The CGAL version the decimation was built with ("5.5.1").
 const char* simplify_surface_cgal_version();
+
+}  // namespace eegscan

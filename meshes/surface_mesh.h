@@ -11,6 +11,8 @@
 #include "bem/head_surface.h"
 #include "common/point3.h"
 
+namespace eegscan {
+
 struct SurfaceMesh {
   std::vector<Point3> vertices;
   std::vector<int> triangles;
@@ -21,3 +23,5 @@ struct SurfaceMesh {
             static_cast<int>(triangles.size() / 3)};
   }
 };
+
+}  // namespace eegscan

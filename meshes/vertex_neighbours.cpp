@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace eegscan {
+
 std::vector<std::vector<int>> vertex_neighbours(int nVertices, const int* triangles,
                                                 int nTriangles) {
   std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(nVertices));
@@ -18,3 +20,5 @@ std::vector<std::vector<int>> vertex_neighbours(int nVertices, const int* triang
   }
   return neighbours;
 }
+
+}  // namespace eegscan

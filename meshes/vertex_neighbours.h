@@ -11,5 +11,9 @@
 
 #include <vector>
 
+namespace eegscan {
+
 std::vector<std::vector<int>> vertex_neighbours(int nVertices, const int* triangles,
                                                 int nTriangles);
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 std::vector<Point3> vertex_normals(const Point3* vertices, int nVertices, const int* triangles,
                                    int nTriangles) {
   std::vector<Point3> normals(static_cast<std::size_t>(nVertices), Point3{0.0, 0.0, 0.0});
@@ -25,3 +27,5 @@ std::vector<Point3> vertex_normals(const Point3* vertices, int nVertices, const 
   }
   return normals;
 }
+
+}  // namespace eegscan

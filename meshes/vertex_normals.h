@@ -16,5 +16,9 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 std::vector<Point3> vertex_normals(const Point3* vertices, int nVertices, const int* triangles,
                                    int nTriangles);
+
+}  // namespace eegscan

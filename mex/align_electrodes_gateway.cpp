@@ -14,6 +14,17 @@
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
 
+using eegscan::AlignOptions;
+using eegscan::Alignment;
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::Fiducials;
+using eegscan::HeadSurface;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::align_electrodes;
+using eegscan::row_point;
+
 namespace {
 
 const char* const kFunction = "align_electrodes";

@@ -19,6 +19,13 @@
 #include "common/point3.h"
 #include "mex/gateway.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::Point3;
+using eegscan::bem_lead_field;
+using eegscan::matrix_view;
+using eegscan::points_of_columns;
+
 #ifndef EEGSCAN_BEM_PROFILE
 #error "EEGSCAN_BEM_PROFILE must name the conductivity profile of this build"
 #endif

@@ -26,6 +26,17 @@
 #include "mex/output_arrays.h"
 #include "mex/points_argument.h"
 
+using eegscan::BemHead;
+using eegscan::EegscanError;
+using eegscan::ElectrodeValue;
+using eegscan::ErrorKind;
+using eegscan::HeadSurface;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::bem_head;
+using eegscan::kConductivityProfileSize;
+using eegscan::repeated_label;
+
 namespace {
 
 const char* const kName = "bem_head";

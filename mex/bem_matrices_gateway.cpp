@@ -22,6 +22,18 @@
 #include "mex/gateway.h"
 #include "mex/mesh_arguments.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::HeadSurface;
+using eegscan::Point3;
+using eegscan::bem_matrices;
+using eegscan::bem_matrices_work_bytes;
+using eegscan::check_head_surfaces;
+using eegscan::kMaxBemTriangles;
+using eegscan::matrix_view;
+using eegscan::points_of_columns;
+using eegscan::require_available_memory;
+
 namespace {
 
 const char* const kName = "bem_matrices";

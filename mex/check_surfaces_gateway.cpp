@@ -11,6 +11,18 @@
 #include "mex/gateway.h"
 #include "mex/surface_arguments.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::HeadSurface;
+using eegscan::PairCheck;
+using eegscan::Point3;
+using eegscan::SurfaceCheck;
+using eegscan::SurfaceMesh;
+using eegscan::SurfaceProblem;
+using eegscan::SurfacesReport;
+using eegscan::check_surfaces;
+using eegscan::error_kind_name;
+
 namespace {
 
 const char* const kName = "check_surfaces";

@@ -12,6 +12,11 @@
 #include "common/thread_count.h"
 #include "mex/gateway.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::kMaxThreads;
+using eegscan::thread_count;
+
 namespace {
 
 const char* const kName = "eegscan_threads";

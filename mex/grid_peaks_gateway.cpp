@@ -10,7 +10,15 @@
 #include "mex/gateway.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
-#include "scan/lattice_peaks.h"
+#include "recorded/lattice_peaks.h"
+
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::PointLattice;
+using eegscan::infer_point_lattice;
+using eegscan::lattice_peaks;
+using eegscan::point_lattice_of_spacing;
 
 namespace {
 

@@ -10,6 +10,14 @@
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::HeadModel;
+using eegscan::MatrixView;
+using eegscan::Reference;
+using eegscan::matrix_view;
+using eegscan::require_lead_field_memory;
+
 namespace {
 
 const char* const kFunction = "lead_field";
@@ -34,7 +42,8 @@ void lead_field(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Not zeroed: lead_field writes every element, and zeroing a large lead
   // field would take seconds before the first look for Ctrl-C.
   mxArray* output = mxCreateUninitNumericMatrix(nElectrodes, 3 * grid.rows, mxDOUBLE_CLASS, mxREAL);
-  ::lead_field(head, grid, reference, matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows));
+  eegscan::lead_field(head, grid, reference,
+                      matrix_view(mxGetPr(output), nElectrodes, 3 * grid.rows));
   plhs[0] = output;
 }
 

@@ -13,9 +13,23 @@
 #include "mex/peak_refinement.h"
 #include "mex/output_arrays.h"
 #include "mex/scan_arguments.h"
-#include "scan/data_subspace.h"
-#include "scan/lattice_peaks.h"
-#include "scan/music_map.h"
+#include "recorded/data_subspace.h"
+#include "recorded/lattice_peaks.h"
+#include "recorded/music_map.h"
+
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MusicForm;
+using eegscan::MutableMatrixView;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::WorkingSpace;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::lattice_peaks;
+using eegscan::matrix_view;
+using eegscan::music_map;
+using eegscan::working_data;
 
 namespace {
 
@@ -92,8 +106,7 @@ void music_scan(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // this function.
   // The data are needed for their subspace only: not kept in the working
   // space (data_subspace makes them block by block).
-  const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean, false);
+  const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean, false);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   // The data as given with tressin's rule keep tressin's and sardovan's

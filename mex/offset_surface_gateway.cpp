@@ -8,6 +8,11 @@
 #include "mex/gateway.h"
 #include "mex/surface_arguments.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::SurfaceMesh;
+using eegscan::offset_surface;
+
 namespace {
 
 const char* const kName = "offset_surface";

@@ -1,8 +1,8 @@
 #include "mex/peak_refinement.h"
 
 #include "mex/head_argument.h"
-#include "scan/continuous_lead_field.h"
-#include "scan/refine_peaks.h"
+#include "recorded/continuous_lead_field.h"
+#include "recorded/refine_peaks.h"
 
 namespace eegscan {
 
@@ -17,8 +17,7 @@ RefinedPeakArrays refined_peak_arrays(const mxArray* head, const ScanArguments& 
   if (n == 0) return out;
   InnerSurface inner;
   if (arguments.head.kind == HeadKind::bem) inner = read_inner_surface(head);
-  ContinuousLeadField field(arguments.head, arguments.space, arguments.reference, inner.vertices,
-                            inner.triangles);
+  ContinuousLeadField field(arguments.head, arguments.space, inner.vertices, inner.triangles);
   refine_peaks(field, arguments.grid, subspace, rows, mxGetPr(out.positions),
                mxGetPr(out.orientations), mxGetPr(out.V1));
   return out;

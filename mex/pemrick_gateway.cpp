@@ -13,6 +13,14 @@
 #include "mex/gateway.h"
 #include "shell/shell_lead_field.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::matrix_view;
+using eegscan::row_point;
+using eegscan::shell_lead_field;
+
 namespace {
 
 const char* const kFunction = "pemrick";

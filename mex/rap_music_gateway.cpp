@@ -11,10 +11,27 @@
 #include "mex/gateway.h"
 #include "mex/head_argument.h"
 #include "mex/scan_arguments.h"
-#include "scan/continuous_lead_field.h"
-#include "scan/data_subspace.h"
-#include "scan/dipole_uncertainty.h"
-#include "scan/rap_music.h"
+#include "recorded/continuous_lead_field.h"
+#include "recorded/data_subspace.h"
+#include "recorded/dipole_uncertainty.h"
+#include "recorded/rap_music.h"
+
+using eegscan::ContinuousLeadField;
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::HeadKind;
+using eegscan::MatrixView;
+using eegscan::RapDipole;
+using eegscan::RapRefinement;
+using eegscan::RapResult;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::bootstrap_position_covariance;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::ellipsoid_semi_axes;
+using eegscan::position_covariance_from_curvature;
+using eegscan::working_data;
 
 namespace {
 
@@ -94,8 +111,8 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Only refinement's curvature reads the working data after the fit: without
   // it they are made block by block, never held whole.
   const bool keepSamples = mxIsStruct(prhs[0]) && arguments.refine != 0;
-  const WorkingData data = working_data(arguments.space, arguments.reference, arguments.data,
-                                        arguments.demean, keepSamples);
+  const WorkingData data =
+      working_data(arguments.space, arguments.data, arguments.demean, keepSamples);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   if (subspace.signalDim < nSources) {
@@ -125,14 +142,14 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Made only for refinement: a BEM head's costs one product of its inner rows.
   std::unique_ptr<ContinuousLeadField> field;
   if (refine) {
-    field.reset(new ContinuousLeadField(arguments.head, arguments.space, arguments.reference,
-                                        inner.vertices, inner.triangles));
+    field.reset(
+        new ContinuousLeadField(arguments.head, arguments.space, inner.vertices, inner.triangles));
   }
   const RapRefinement refinement{field.get(), arguments.grid};
   const bool truncated = arguments.method == "trap";
   const RapResult result =
-      ::rap_music(*arguments.source, arguments.space, arguments.reference, data, subspace,
-                  nSources, truncated, refine ? &refinement : nullptr);
+      eegscan::rap_music(*arguments.source, arguments.space, data, subspace, nSources, truncated,
+                         refine ? &refinement : nullptr);
   std::vector<double> covariances(9 * result.dipoles.size(), std::nan(""));
   if (refine && arguments.bootstrap > 0) {
     covariances = bootstrap_position_covariance(*field, result, arguments.data, arguments.demean,

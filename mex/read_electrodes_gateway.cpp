@@ -10,6 +10,11 @@
 #include "electrodes/read_electrode_file.h"
 #include "mex/gateway.h"
 
+using eegscan::EegscanError;
+using eegscan::ElectrodeFile;
+using eegscan::ErrorKind;
+using eegscan::read_electrode_file;
+
 namespace {
 
 const char* const kFunction = "read_electrodes";

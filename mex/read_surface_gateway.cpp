@@ -8,6 +8,11 @@
 #include "mex/gateway.h"
 #include "surfaces/read_surface_file.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::SurfaceMesh;
+using eegscan::read_surface_file;
+
 namespace {
 
 const char* const kFunction = "read_surface";

@@ -10,7 +10,15 @@
 #include "mex/gateway.h"
 #include "mex/peak_refinement.h"
 #include "mex/scan_arguments.h"
-#include "scan/data_subspace.h"
+#include "recorded/data_subspace.h"
+
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::SignalSubspace;
+using eegscan::WorkingData;
+using eegscan::clear_stop_request;
+using eegscan::data_subspace;
+using eegscan::working_data;
 
 namespace {
 
@@ -60,8 +68,7 @@ void refine_peaks(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   const std::vector<long> rows = read_rows(prhs[3], arguments.grid.rows);
   if (!arguments.epsilonGiven && arguments.signalDimension == 0) arguments.epsilon = kDefaultEpsilon;
-  const WorkingData data =
-      working_data(arguments.space, arguments.reference, arguments.data, arguments.demean);
+  const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   const eegscan::RefinedPeakArrays refined =

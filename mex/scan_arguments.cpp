@@ -10,9 +10,9 @@
 #include "mex/labels_argument.h"
 #include "mex/name_value_options.h"
 #include "mex/points_argument.h"
-#include "scan/head_lead_field_source.h"
-#include "scan/matrix_lead_field_source.h"
-#include "scan/store_lead_field_source.h"
+#include "recorded/head_lead_field_source.h"
+#include "recorded/matrix_lead_field_source.h"
+#include "recorded/store_lead_field_source.h"
 
 namespace eegscan {
 namespace {

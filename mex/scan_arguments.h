@@ -11,8 +11,8 @@
 #include "head/head_model.h"
 #include "head/reference.h"
 #include "mex/gateway.h"
-#include "scan/lead_field_source.h"
-#include "scan/working_space.h"
+#include "recorded/lead_field_source.h"
+#include "recorded/working_space.h"
 
 namespace eegscan {
 
@@ -20,7 +20,7 @@ struct ScanArguments {
   MatrixView grid;   // nPoints x 3
   MatrixView data;   // nElectrodes x nSamples
   long nElectrodes = 0;
-  Reference reference;
+  Reference reference;  // 'Reference' as read; the scans take space.reference
   MatrixView noiseCovariance;  // no data: none
   double epsilon = 0.0;
   int signalDimension = 0;     // 0: from epsilon

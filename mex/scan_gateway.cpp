@@ -18,8 +18,18 @@
 #include "common/error_kind.h"
 #include "common/point3.h"
 #include "mex/gateway.h"
-#include "scan/music_scan.h"
+#include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
+
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::matrix_view;
+using eegscan::points_of_columns;
+using eegscan::precompute_lead_field_svd;
+using eegscan::shell_grid_music_scan;
+using eegscan::stored_grid_music_scan;
 
 #define EEGSCAN_PRECOMPUTE 1
 #define EEGSCAN_SCAN 2
@@ -151,11 +161,11 @@ void run_operation(ScanInputs& in, double* V1, double* V2) {
                                 in.path, print_to_host);
       break;
     case EEGSCAN_SCAN:
-      music_scan(in.siteIndex.data(), in.nSensors, in.CoG, in.nPoints, in.R, samples, V1, V2,
-                 in.EPSILON, print_to_host);
+      shell_grid_music_scan(in.siteIndex.data(), in.nSensors, in.CoG, in.nPoints, in.R, samples, V1,
+                            V2, in.EPSILON, print_to_host);
       break;
     default:
-      music_scan_from_store(in.nPoints, samples, V1, V2, in.EPSILON, in.path, print_to_host);
+      stored_grid_music_scan(in.nPoints, samples, V1, V2, in.EPSILON, in.path, print_to_host);
   }
 }
 

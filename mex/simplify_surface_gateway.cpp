@@ -9,6 +9,11 @@
 #include "mex/gateway.h"
 #include "mex/surface_arguments.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::SurfaceMesh;
+using eegscan::simplify_surface;
+
 namespace {
 
 const char* const kName = "simplify_surface";

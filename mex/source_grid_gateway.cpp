@@ -12,6 +12,14 @@
 #include "mex/name_value_options.h"
 #include "mex/output_arrays.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::HeadKind;
+using eegscan::HeadModel;
+using eegscan::SourceGridOptions;
+using eegscan::SurfaceView;
+using eegscan::default_grid_margin;
+
 namespace {
 
 const char* const kFunction = "source_grid";

@@ -13,6 +13,14 @@
 #include "mex/output_arrays.h"
 #include "mex/points_argument.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::Point3;
+using eegscan::SphereHead;
+using eegscan::SphereHeadOptions;
+using eegscan::repeated_label;
+
 namespace {
 
 const char* const kFunction = "sphere_head";
@@ -83,7 +91,7 @@ void sphere_head(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         return false;
       });
-  const SphereHead sphere = ::sphere_head(electrodes, options);
+  const SphereHead sphere = eegscan::sphere_head(electrodes, options);
 
   const char* fields[] = {"kind",       "centre",         "radius", "electrodes", "fitError",
                           "shellRadii", "conductivities", "unit",   "labels"};

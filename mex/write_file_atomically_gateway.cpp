@@ -10,6 +10,10 @@
 #include "common/atomic_file_writer.h"
 #include "mex/gateway.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::write_file_atomically;
+
 namespace {
 
 const char* const kFunction = "plot_music_map";

@@ -6,6 +6,11 @@
 #include "mex/gateway.h"
 #include "scan/write_lead_field_store.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::MatrixView;
+using eegscan::write_lead_field_store;
+
 namespace {
 
 const char* const kFunction = "write_lead_field_store";

@@ -6,6 +6,8 @@
 #include "common/simd.h"
 #include "numeric/offset_arrays.h"
 
+namespace eegscan {
+
 const char* const jacobi_sweep_limit_notice = "Too many iterations in routine JACOBI";
 
 namespace {
@@ -183,3 +185,5 @@ bool jacobi_on_copy(double** a, int n, double* d, double** v, int* rotation_coun
   *rotation_count = 0;
   return run_sweeps(RowVectors(a, v, n), n, d, rotation_count);
 }
+
+}  // namespace eegscan

@@ -30,6 +30,8 @@
 //   if (!converged) mexPrintf("%s", jacobi_sweep_limit_notice);
 #pragma once
 
+namespace eegscan {
+
 bool jacobi(double** a, int n, double* d, double** v, int* rotation_count);
 
 // The two ways jacobi works, with the same results to the bit: on the
@@ -41,3 +43,5 @@ bool jacobi_on_copy(double** a, int n, double* d, double** v, int* rotation_coun
 // The notice for the command window when jacobi stops at the sweep limit; it
 // carries no newline.
 extern const char* const jacobi_sweep_limit_notice;
+
+}  // namespace eegscan

@@ -18,5 +18,9 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 [[noreturn]] void numeric_fatal(const char* message);
 [[noreturn]] void numeric_out_of_memory(const char* message);
+
+}  // namespace eegscan

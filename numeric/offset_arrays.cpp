@@ -5,6 +5,8 @@
 
 #include "numeric/numeric_fatal.h"
 
+namespace eegscan {
+
 namespace {
 
 // Number of elements of low..high, formed wide so that no int range overflows.
@@ -54,3 +56,5 @@ void release_dmatrix(double** m, int row_low, int row_high, int col_low, int /*c
   for (int i = row_high; i >= row_low; --i) delete[] (m[i] + col_low);
   delete[] (m + row_low);
 }
+
+}  // namespace eegscan

@@ -17,6 +17,8 @@
 // had made first.
 #pragma once
 
+namespace eegscan {
+
 // Creates a vector over low..high.
 //
 // Inputs:
@@ -148,3 +150,5 @@ class DMatrix {
   int col_low_;
   int col_high_;
 };
+
+}  // namespace eegscan

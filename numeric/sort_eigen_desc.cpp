@@ -1,5 +1,7 @@
 #include "numeric/sort_eigen_desc.h"
 
+namespace eegscan {
+
 void sort_eigen_desc(double* d, double** v, int n) {
   for (int i = 1; i <= n - 1; ++i) {
     double largest = d[i];
@@ -22,3 +24,5 @@ void sort_eigen_desc(double* d, double** v, int n) {
     }
   }
 }
+
+}  // namespace eegscan

@@ -14,4 +14,8 @@
 //   v  columns permuted as d
 #pragma once
 
+namespace eegscan {
+
 void sort_eigen_desc(double* d, double** v, int n);
+
+}  // namespace eegscan

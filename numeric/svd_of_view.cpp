@@ -3,6 +3,8 @@
 #include "common/error_kind.h"
 #include "numeric/svdcmp.h"
 
+namespace eegscan {
+
 SvdOfView::SvdOfView(long maxRows, long columns)
     : a_(1, static_cast<int>(maxRows), 1, static_cast<int>(columns)),
       w_(1, static_cast<int>(columns)),
@@ -27,3 +29,5 @@ void SvdOfView::compute(const MatrixView& A, const MutableMatrixView& U, double*
     for (int i = 0; i < n; ++i) V(i, j) = v[i + 1][j + 1];
   }
 }
+
+}  // namespace eegscan

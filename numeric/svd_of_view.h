@@ -27,6 +27,8 @@
 #include "common/matrix_view.h"
 #include "numeric/offset_arrays.h"
 
+namespace eegscan {
+
 class SvdOfView {
  public:
   SvdOfView(long maxRows, long columns);
@@ -38,3 +40,5 @@ class SvdOfView {
   DVector w_;
   DMatrix v_;
 };
+
+}  // namespace eegscan

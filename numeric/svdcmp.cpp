@@ -5,6 +5,8 @@
 #include "numeric/numeric_fatal.h"
 #include "numeric/offset_arrays.h"
 
+namespace eegscan {
+
 namespace {
 
 const int kIterationLimit = 30;
@@ -281,3 +283,5 @@ void svdcmp(double** a, int m, int n, double* w, double** v) {
   accumulate_left(a, m, n, w);
   diagonalise(a, m, n, w, e.get(), v, normBound);
 }
+
+}  // namespace eegscan

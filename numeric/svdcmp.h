@@ -29,4 +29,8 @@
 //      of w[k]; previous contents are ignored
 #pragma once
 
+namespace eegscan {
+
 void svdcmp(double** a, int m, int n, double* w, double** v);
+
+}  // namespace eegscan

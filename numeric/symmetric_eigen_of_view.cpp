@@ -4,6 +4,8 @@
 #include "numeric/jacobi.h"
 #include "numeric/sort_eigen_desc.h"
 
+namespace eegscan {
+
 SymmetricEigenOfView::SymmetricEigenOfView(long maxOrder)
     : a_(1, static_cast<int>(maxOrder), 1, static_cast<int>(maxOrder)),
       d_(1, static_cast<int>(maxOrder)),
@@ -30,3 +32,5 @@ bool SymmetricEigenOfView::compute(const MatrixView& A, double* lambda,
   }
   return converged;
 }
+
+}  // namespace eegscan

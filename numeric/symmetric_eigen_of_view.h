@@ -30,6 +30,8 @@
 #include "common/matrix_view.h"
 #include "numeric/offset_arrays.h"
 
+namespace eegscan {
+
 class SymmetricEigenOfView {
  public:
   explicit SymmetricEigenOfView(long maxOrder);
@@ -40,3 +42,5 @@ class SymmetricEigenOfView {
   DVector d_;
   DMatrix v_;
 };
+
+}  // namespace eegscan

@@ -11,6 +11,8 @@
 #include "common/thread_count.h"
 #include "common/thread_team.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kRowsPerTile = 8;
@@ -268,3 +270,5 @@ void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& 
       });
   write_covariance(tiles, sums, nSensors, nSamples, Cov);
 }
+
+}  // namespace eegscan

@@ -30,6 +30,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void data_covariance(const MatrixView& samples, const MutableMatrixView& Cov);
 
 constexpr long kCovarianceBlockSamples = 128;
@@ -39,3 +41,5 @@ using SampleBlocks = std::function<void(int share, long first, long count, doubl
 
 void data_covariance_of_blocks(int nSensors, long nSamples, const SampleBlocks& blocks,
                                const MutableMatrixView& Cov);
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include "shell/shell_source_lead_field.h"
 
+namespace eegscan {
+
 namespace {
 
 ShellSensorSet site_sensors(const int* siteIndex, int nSensors, const Point3* CoG) {
@@ -30,3 +32,5 @@ GridLeadField::GridLeadField(const int* siteIndex, int nSensors, const Point3* C
 void GridLeadField::compute(const Point3& gridPoint, const MutableMatrixView& L) {
   shell_source_lead_field(*series_, sensors_, gridPoint, work_, L, 0);
 }
+
+}  // namespace eegscan

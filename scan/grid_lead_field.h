@@ -19,6 +19,8 @@
 #include "shell/shell_sensor_set.h"
 #include "shell/shell_series.h"
 
+namespace eegscan {
+
 class GridLeadField {
  public:
   GridLeadField(const int* siteIndex, int nSensors, const Point3* CoG);
@@ -29,3 +31,5 @@ class GridLeadField {
   ShellSensorSet sensors_;
   ShellSourceWork work_;
 };
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include "common/simd.h"
 
+namespace eegscan {
+
 EEGSCAN_SIMD_CLONES
 void lane_coordinates(const MatrixView& U, const NoiseVectors& vectors, double* Z) {
   const std::size_t padded = vectors.padded;
@@ -42,3 +44,5 @@ void lane_coordinates(const MatrixView& U, const NoiseVectors& vectors, double* 
     LANES_STORE(&Z[2 * padded + first], a3);
   }
 }
+
+}  // namespace eegscan

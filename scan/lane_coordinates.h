@@ -16,4 +16,8 @@
 #include "common/matrix_view.h"
 #include "scan/noise_vectors.h"
 
+namespace eegscan {
+
 void lane_coordinates(const MatrixView& U, const NoiseVectors& vectors, double* Z);
+
+}  // namespace eegscan

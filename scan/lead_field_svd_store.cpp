@@ -13,6 +13,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 // On a little-endian machine the bytes of a double already are the store's
@@ -119,3 +121,5 @@ void StoreReader::read(unsigned char* bytes, std::size_t count) {
     throw EegscanError(ErrorKind::store, "cannot read the store '" + path_ + "': it ended early");
   }
 }
+
+}  // namespace eegscan

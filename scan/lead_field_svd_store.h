@@ -23,6 +23,8 @@
 #include "common/atomic_file_writer.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 // Bytes of one record for nSensors sensors.
 std::size_t store_record_bytes(int nSensors);
 
@@ -61,3 +63,5 @@ class StoreReader {
   std::string path_;
   std::FILE* file_ = nullptr;
 };
+
+}  // namespace eegscan

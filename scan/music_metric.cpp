@@ -2,6 +2,8 @@
 
 #include "scan/lane_coordinates.h"
 
+namespace eegscan {
+
 MusicMetricWork::MusicMetricWork(const NoiseVectors& noise)
     : Z(3 * static_cast<std::size_t>(noise.padded)), eigen(3) {}
 
@@ -38,3 +40,5 @@ bool music_metric(const MatrixView& U, const double* w, const NoiseVectors& nois
   *V2 = b / a;
   return converged;
 }
+
+}  // namespace eegscan

@@ -31,6 +31,8 @@
 #include "numeric/symmetric_eigen_of_view.h"
 #include "scan/noise_vectors.h"
 
+namespace eegscan {
+
 struct MusicMetricWork {
   explicit MusicMetricWork(const NoiseVectors& noise);
   std::vector<double> Z;  // row c of Z from Z[c * noise.padded]
@@ -42,3 +44,5 @@ struct MusicMetricWork {
 
 bool music_metric(const MatrixView& U, const double* w, const NoiseVectors& noise,
                   MusicMetricWork& work, double* V1, double* V2);
+
+}  // namespace eegscan

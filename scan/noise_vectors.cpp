@@ -2,6 +2,8 @@
 
 #include "common/simd.h"
 
+namespace eegscan {
+
 NoiseVectors columns_in_lanes(const MatrixView& E, const std::vector<int>& columns) {
   const int nSensors = static_cast<int>(E.rows);
   NoiseVectors lanes;
@@ -23,3 +25,5 @@ NoiseVectors noise_vectors(const MatrixView& E, int signalDim) {
   for (int j = signalDim; j < E.rows; ++j) columns.push_back(j);
   return columns_in_lanes(E, columns);
 }
+
+}  // namespace eegscan

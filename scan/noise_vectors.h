@@ -20,6 +20,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct NoiseVectors {
   int nSensors = 0;
   int nNoise = 0;
@@ -30,3 +32,5 @@ struct NoiseVectors {
 NoiseVectors noise_vectors(const MatrixView& E, int signalDim);
 
 NoiseVectors columns_in_lanes(const MatrixView& E, const std::vector<int>& columns);
+
+}  // namespace eegscan

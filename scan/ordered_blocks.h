@@ -31,6 +31,8 @@
 #include "common/interrupt.h"
 #include "common/thread_team.h"
 
+namespace eegscan {
+
 template <class Prepare, class Work, class Commit>
 void run_ordered_blocks(long nBlocks, int nWorkers, long window, Prepare&& prepare, Work&& work,
                         Commit&& commit) {
@@ -133,3 +135,5 @@ void run_ordered_blocks(long nBlocks, int nWorkers, long window, Prepare&& prepa
 
   run_team(nWorkers, worker_loop, lead);
 }
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 
 #include "scan/safe_scale.h"
 
+namespace eegscan {
+
 void decompose_lead_field(const MatrixView& L, PointDecomposition& out) {
   out.svd.compute(L, out.U(), out.w, out.V());
 }
@@ -37,3 +39,5 @@ bool rescale_singular_values(PointDecomposition& decomposition) {
   }
   return true;
 }
+
+}  // namespace eegscan

@@ -15,6 +15,8 @@
 #include "common/matrix_view.h"
 #include "numeric/svd_of_view.h"
 
+namespace eegscan {
+
 // One point's U, w and V with the scratch that makes them; one per thread,
 // reused point by point.
 struct PointDecomposition {
@@ -51,3 +53,5 @@ void decompose_lead_field_at_any_scale(const MatrixView& L, PointDecomposition& 
 // keeps exact, and w in the safe range is left as it is. Returns false for a
 // point without lead field (every w zero): such a point has no sensitivity.
 bool rescale_singular_values(PointDecomposition& decomposition);
+
+}  // namespace eegscan

@@ -4,6 +4,8 @@
 
 #include "numeric/jacobi.h"
 
+namespace eegscan {
+
 void show_outcomes(const PointOutcomes& outcomes, long first, long last, const Point3* lines,
                    const ScanPrinter& print) {
   auto notice = outcomes.notices.begin();
@@ -16,3 +18,5 @@ void show_outcomes(const PointOutcomes& outcomes, long first, long last, const P
   }
   if (outcomes.failure) std::rethrow_exception(outcomes.failure);
 }
+
+}  // namespace eegscan

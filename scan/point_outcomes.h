@@ -10,6 +10,8 @@
 #include "common/interrupt.h"
 #include "scan/scan_progress.h"
 
+namespace eegscan {
+
 struct PointOutcomes {
   std::vector<long> notices;
   long failedAt = -1;
@@ -46,3 +48,5 @@ void run_points(long first, long last, PointOutcomes& outcomes, Point&& point) {
 // rethrows that point's error.
 void show_outcomes(const PointOutcomes& outcomes, long first, long last, const Point3* lines,
                    const ScanPrinter& print);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 #include "scan/point_decomposition.h"
 #include "scan/write_store_blocks.h"
 
+namespace eegscan {
+
 namespace {
 
 struct PrecomputeWorker {
@@ -30,3 +32,5 @@ void precompute_lead_field_svd(const int* siteIndex, int nSensors, const Point3*
         encode_store_record(point.U(), point.V(), point.w, record);
       });
 }
+
+}  // namespace eegscan

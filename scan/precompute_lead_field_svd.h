@@ -23,6 +23,10 @@
 #include "common/point3.h"
 #include "scan/scan_progress.h"
 
+namespace eegscan {
+
 void precompute_lead_field_svd(const int* siteIndex, int nSensors, const Point3* CoG,
                                long nPoints, const Point3* R, const std::string& path,
                                const ScanPrinter& print);
+
+}  // namespace eegscan

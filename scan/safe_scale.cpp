@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 namespace {
 
 constexpr int kSafeExponent = 100;
@@ -18,3 +20,5 @@ double safe_scale(double largest, int power) {
   if (power == 2 && exponent % 2 != 0) exponent += 1;
   return std::ldexp(1.0, -exponent);
 }
+
+}  // namespace eegscan

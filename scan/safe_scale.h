@@ -22,4 +22,8 @@
 //   non-finite value
 #pragma once
 
+namespace eegscan {
+
 double safe_scale(double largest, int power = 1);
+
+}  // namespace eegscan

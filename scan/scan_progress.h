@@ -9,7 +9,11 @@
 
 #include "common/point3.h"
 
+namespace eegscan {
+
 using ScanPrinter = std::function<void(const std::string& text)>;
 
 // The line shown for a grid point: "\n R :%f\t%f\t%f\n".
 std::string grid_point_line(const Point3& point);
+
+}  // namespace eegscan

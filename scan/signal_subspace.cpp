@@ -3,6 +3,8 @@
 #include "numeric/symmetric_eigen_of_view.h"
 #include "scan/data_covariance.h"
 
+namespace eegscan {
+
 SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON) {
   const int nSensors = static_cast<int>(samples.rows);
   std::vector<double> covariance(static_cast<std::size_t>(nSensors) * nSensors);
@@ -36,3 +38,5 @@ SignalSubspace covariance_subspace(const std::vector<double>& covariance, int nS
   subspace.nNoise = nSensors - signalDim;
   return subspace;
 }
+
+}  // namespace eegscan

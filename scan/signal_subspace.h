@@ -25,6 +25,8 @@
 #include "common/error_kind.h"
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct SignalSubspace {
   explicit SignalSubspace(int nSensors)
       : nSensors(nSensors),
@@ -47,3 +49,5 @@ SignalSubspace signal_subspace(const MatrixView& samples, double EPSILON);
 // formed (data_covariance or data_covariance_of_blocks).
 SignalSubspace covariance_subspace(const std::vector<double>& covariance, int nSensors,
                                    double EPSILON);
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 #include "scan/point_decomposition.h"
 #include "scan/write_store_blocks.h"
 
+namespace eegscan {
+
 void write_lead_field_store(const MatrixView& leadField, const std::string& path) {
   if (leadField.columns % 3 != 0) {
     throw EegscanError(ErrorKind::badShape,
@@ -39,3 +41,5 @@ void write_lead_field_store(const MatrixView& leadField, const std::string& path
         encode_store_record(point.U(), point.V(), point.w, record);
       });
 }
+
+}  // namespace eegscan

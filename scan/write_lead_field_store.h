@@ -26,4 +26,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void write_lead_field_store(const MatrixView& leadField, const std::string& path);
+
+}  // namespace eegscan

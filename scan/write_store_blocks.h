@@ -28,6 +28,8 @@
 #include "scan/point_outcomes.h"
 #include "scan/scan_progress.h"
 
+namespace eegscan {
+
 // Points per block: each block's records go to the store in one write.
 constexpr long kStoreBlockPoints = 64;
 
@@ -68,3 +70,5 @@ void write_store_blocks(const std::string& path, int nSensors, long nPoints, con
   interruption_point();
   store.commit();
 }
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 std::vector<double> profile_coefficients(const ShellProfile& profile, int nTerms) {
   std::vector<double> kappa(nTerms + 1, 0.0);
   const std::size_t nShells = profile.fractions.size();
@@ -29,3 +31,5 @@ std::vector<double> profile_coefficients(const ShellProfile& profile, int nTerms
   }
   return kappa;
 }
+
+}  // namespace eegscan

@@ -28,4 +28,8 @@
 
 #include "shell/shell_profile.h"
 
+namespace eegscan {
+
 std::vector<double> profile_coefficients(const ShellProfile& profile, int nTerms);
+
+}  // namespace eegscan

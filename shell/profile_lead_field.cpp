@@ -7,6 +7,8 @@
 #include "shell/profile_series_block.h"
 #include "shell/profile_term_count.h"
 
+namespace eegscan {
+
 namespace {
 
 constexpr double kFourPi = 12.566370614359172;
@@ -93,3 +95,5 @@ void profile_lead_field(const ProfileSeries& series, const ProfileSensorSet& sen
     }
   });
 }
+
+}  // namespace eegscan

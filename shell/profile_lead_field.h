@@ -31,6 +31,8 @@
 #include "common/matrix_view.h"
 #include "shell/shell_profile.h"
 
+namespace eegscan {
+
 struct ProfileSeries {
   std::vector<double> kappa;  // 1 .. nTerms
   std::vector<double> nextRatio, prevRatio, twoNPlusOne;
@@ -49,3 +51,5 @@ ProfileSensorSet profile_sensor_set(const MatrixView& sensors);
 
 void profile_lead_field(const ProfileSeries& series, const ProfileSensorSet& sensors, double R,
                         const MatrixView& sources, const MutableMatrixView& leadField);
+
+}  // namespace eegscan

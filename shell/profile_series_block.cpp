@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace eegscan {
+
 namespace {
 
 // Eight doubles: one AVX-512 register, two AVX2 ones, four SSE2 ones.
@@ -52,3 +54,5 @@ void profile_series_block(const ProfileOrderTables& tables, const double* w, con
   static const Kernel kernel = pick_kernel();
   kernel(tables, w, u, N, x, radial, tangential);
 }
+
+}  // namespace eegscan

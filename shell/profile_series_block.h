@@ -20,6 +20,8 @@
 //   radial, tangential  kProfileBlockSensors sums each
 #pragma once
 
+namespace eegscan {
+
 constexpr int kProfileBlockSensors = 32;
 
 struct ProfileOrderTables {
@@ -30,3 +32,5 @@ struct ProfileOrderTables {
 
 void profile_series_block(const ProfileOrderTables& tables, const double* w, const double* u,
                           int N, const double* x, double* radial, double* tangential);
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 #include "common/error_kind.h"
 #include "shell/profile_coefficients.h"
 
+namespace eegscan {
+
 namespace {
 
 // Whether the orders beyond the table are negligible at b: kappa[n] grows
@@ -60,3 +62,5 @@ int profile_term_count(const std::vector<double>& kappa, double b) {
   }
   return count;
 }
+
+}  // namespace eegscan

@@ -31,9 +31,13 @@
 
 #include "shell/shell_profile.h"
 
+namespace eegscan {
+
 constexpr double kProfileTruncation = 1e-11;
 constexpr int kProfileMaxTerms = 1 << 20;
 
 std::vector<double> profile_series_table(const ShellProfile& profile, double bMax);
 
 int profile_term_count(const std::vector<double>& kappa, double b);
+
+}  // namespace eegscan

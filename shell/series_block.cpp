@@ -1,5 +1,7 @@
 #include "shell/series_block.h"
 
+namespace eegscan {
+
 namespace {
 
 using SeriesBlockVersion = void (*)(const SeriesBlock&, int, double[3][kSeriesBlockSensors]);
@@ -21,3 +23,5 @@ void series_block(const SeriesBlock& block, double V[3][kSeriesBlockSensors]) {
   static const SeriesBlockVersion version = widest_version();
   version(block, 0, V);
 }
+
+}  // namespace eegscan

@@ -20,6 +20,8 @@
 //   V      V[a][k] = sum for axis a at sensor k of the block
 #pragma once
 
+namespace eegscan {
+
 constexpr int kSeriesBlockSensors = 8;
 
 // Plain data only: the kernels are compiled for several instruction sets and
@@ -54,3 +56,5 @@ void series_block_avx512(const SeriesBlock& block, int offset, double V[3][kSeri
 // power of two.
 void exact_quotients_avx2(const double* x, int count, int n, double* quotient);
 void exact_quotients_avx512(const double* x, int count, int n, double* quotient);
+
+}  // namespace eegscan

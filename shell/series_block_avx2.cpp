@@ -5,6 +5,8 @@
 
 #include "shell/series_block.h"
 
+namespace eegscan {
+
 typedef double KernelLanes __attribute__((vector_size(32)));
 typedef long long KernelMask __attribute__((vector_size(32)));
 typedef double KernelUnaligned __attribute__((vector_size(32), aligned(8), may_alias));
@@ -36,3 +38,5 @@ void series_block_avx2(const SeriesBlock& in, int offset, double V[3][kSeriesBlo
   series_block_avx2_half(in, offset, V);
   series_block_avx2_half(in, offset + 4, V);
 }
+
+}  // namespace eegscan

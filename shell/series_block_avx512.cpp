@@ -5,6 +5,8 @@
 
 #include "shell/series_block.h"
 
+namespace eegscan {
+
 typedef double KernelLanes __attribute__((vector_size(64)));
 typedef long long KernelMask __attribute__((vector_size(64)));
 typedef double KernelUnaligned __attribute__((vector_size(64), aligned(8), may_alias));
@@ -28,3 +30,5 @@ static inline bool kernel_all_within(KernelLanes x, double lowest, double highes
 #define KERNEL_BROADCAST(scalar) ((scalar) - KernelLanes{})
 #include "shell/series_block_fma.inc"
 #include "shell/series_block_kernel.inc"
+
+}  // namespace eegscan

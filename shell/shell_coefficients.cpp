@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 namespace {
 
 // The model's constants as stored doubles. Where a constant is the sum or
@@ -39,3 +41,5 @@ void shell_coefficients(double c[kShellTerms + 1]) {
     c[order] = G * H / (T1 + T2);
   }
 }
+
+}  // namespace eegscan

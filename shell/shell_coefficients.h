@@ -9,6 +9,10 @@
 //   c  101 doubles; c[n] for n = 1 .. 100 is written, c[0] is left as it is
 #pragma once
 
+namespace eegscan {
+
 constexpr int kShellTerms = 100;
 
 void shell_coefficients(double c[kShellTerms + 1]);
+
+}  // namespace eegscan

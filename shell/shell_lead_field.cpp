@@ -5,6 +5,8 @@
 #include "shell/shell_series.h"
 #include "shell/shell_source_lead_field.h"
 
+namespace eegscan {
+
 void shell_lead_field(const MatrixView& sources, const MatrixView& sensors,
                       const MutableMatrixView& leadField) {
   ShellSeries series;
@@ -21,3 +23,5 @@ void shell_lead_field(const MatrixView& sources, const MatrixView& sensors,
     }
   });
 }
+
+}  // namespace eegscan

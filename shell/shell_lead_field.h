@@ -23,5 +23,9 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 void shell_lead_field(const MatrixView& sources, const MatrixView& sensors,
                       const MutableMatrixView& leadField);
+
+}  // namespace eegscan

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace eegscan {
+
 ShellProfile pemrick_profile() {
   return ShellProfile{{kPemrickFractions, kPemrickFractions + kPemrickShells},
                       {kPemrickConductivities, kPemrickConductivities + kPemrickShells}};
@@ -46,3 +48,5 @@ std::string shell_profile_problem(const ShellProfile& profile) {
   }
   return "";
 }
+
+}  // namespace eegscan

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace eegscan {
+
 struct ShellProfile {
   std::vector<double> fractions;       // outer radius of each shell / head radius
   std::vector<double> conductivities;  // S/m, same count
@@ -28,3 +30,5 @@ bool is_pemrick_profile(const ShellProfile& profile);
 // Empty when the profile is usable; otherwise what is wrong with it, as a
 // sentence naming the option ("Radii", "Conductivities").
 std::string shell_profile_problem(const ShellProfile& profile);
+
+}  // namespace eegscan

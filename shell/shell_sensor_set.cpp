@@ -4,6 +4,8 @@
 
 #include "shell/series_block.h"
 
+namespace eegscan {
+
 namespace {
 // 4 pi * 0.2 to eight decimals, the value the model is normalised with.
 constexpr double kNormalisation = 2.51327412;
@@ -29,3 +31,5 @@ ShellSensorSet shell_sensor_set(const MatrixView& sensors) {
   }
   return set;
 }
+
+}  // namespace eegscan

@@ -13,6 +13,8 @@
 
 #include "common/matrix_view.h"
 
+namespace eegscan {
+
 struct ShellSensorSet {
   int count = 0;
   int padded = 0;  // count rounded up to whole lane blocks
@@ -30,3 +32,5 @@ struct ShellSourceWork {
   std::vector<double> cg, sg, tauX, tauY, tauZ;
   std::vector<long long> general;  // -1 where the general sum applies, 0 at a pole
 };
+
+}  // namespace eegscan

@@ -1,5 +1,7 @@
 #include "shell/shell_series.h"
 
+namespace eegscan {
+
 void shell_series(ShellSeries& series) {
   shell_coefficients(series.c);
   for (int order = 1; order <= kShellTerms; ++order) {
@@ -12,3 +14,5 @@ void shell_series(ShellSeries& series) {
     series.reciprocal[order] = 1.0 / n;
   }
 }
+
+}  // namespace eegscan

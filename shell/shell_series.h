@@ -12,6 +12,8 @@
 
 #include "shell/shell_coefficients.h"
 
+namespace eegscan {
+
 struct ShellSeries {
   double c[kShellTerms + 1];
   double order[kShellTerms + 1];         // n
@@ -26,3 +28,5 @@ struct ShellSeries {
 };
 
 void shell_series(ShellSeries& series);
+
+}  // namespace eegscan

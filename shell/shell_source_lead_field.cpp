@@ -4,6 +4,8 @@
 
 #include "shell/series_block.h"
 
+namespace eegscan {
+
 namespace {
 
 // Below this length (in cubed length units) the tangent vector is dropped...
@@ -91,3 +93,5 @@ void shell_source_lead_field(const ShellSeries& series, const ShellSensorSet& se
     }
   }
 }
+
+}  // namespace eegscan

@@ -17,6 +17,10 @@
 #include "shell/shell_sensor_set.h"
 #include "shell/shell_series.h"
 
+namespace eegscan {
+
 void shell_source_lead_field(const ShellSeries& series, const ShellSensorSet& sensors,
                              const Point3& source, ShellSourceWork& work,
                              const MutableMatrixView& leadField, long column);
+
+}  // namespace eegscan

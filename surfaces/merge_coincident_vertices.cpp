@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace eegscan {
+
 namespace {
 
 // A hash of a position's coordinates; -0 + 0 is +0, so equal coordinates
@@ -52,3 +54,5 @@ SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners) {
   }
   return mesh;
 }
+
+}  // namespace eegscan

@@ -8,6 +8,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   corners  nC x 3 corner positions, row-major, three per triangle
 //            (nC a multiple of 3), finite
@@ -19,3 +21,5 @@
 //   position); nothing within a tolerance is merged. Expected linear time
 //   (a hash of the coordinates, open addressing in a flat table).
 SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners);
+
+}  // namespace eegscan

@@ -6,6 +6,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 [[noreturn]] void fail_at(const std::string& path, std::size_t offset, const std::string& what) {
@@ -80,3 +82,5 @@ SurfaceMesh read_freesurfer_surface(std::string_view bytes, const std::string& p
   }
   return mesh;
 }
+
+}  // namespace eegscan

@@ -14,6 +14,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   bytes  the whole file
 //   path   the file's name, for the messages
@@ -27,3 +29,5 @@
 // anything is allocated), a coordinate that is not finite, a vertex number
 // outside [0, nV), no triangles.
 SurfaceMesh read_freesurfer_surface(std::string_view bytes, const std::string& path);
+
+}  // namespace eegscan

@@ -15,6 +15,8 @@
 #include "common/error_kind.h"
 #include "surfaces/surface_text.h"
 
+namespace eegscan {
+
 namespace {
 
 // One DataArray as the XML holds it: its attributes and the text of its
@@ -449,3 +451,5 @@ SurfaceMesh read_gifti_surface(std::string_view bytes, const std::string& path) 
   }
   return mesh;
 }
+
+}  // namespace eegscan

@@ -18,6 +18,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   bytes  the whole file
 //   path   the file's name, for the messages
@@ -35,3 +37,5 @@
 // stream, a coordinate that is not finite, a vertex number that is not a
 // whole number in [0, nV), no triangles.
 SurfaceMesh read_gifti_surface(std::string_view bytes, const std::string& path);
+
+}  // namespace eegscan

@@ -5,6 +5,8 @@
 
 #include "surfaces/surface_text.h"
 
+namespace eegscan {
+
 SurfaceMesh read_off_surface(std::string_view text, const std::string& path) {
   SurfaceText reader(text, path, '#');
   std::vector<std::string_view> tokens;
@@ -57,3 +59,5 @@ SurfaceMesh read_off_surface(std::string_view text, const std::string& path) {
   }
   return mesh;
 }
+
+}  // namespace eegscan

@@ -15,6 +15,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   text  the whole file
 //   path  the file's name, for the messages
@@ -27,3 +29,5 @@
 // is not finite, a polygon of fewer than 3 corners, a vertex number outside
 // [0, nV), a file that ends before its counts are met, no triangles.
 SurfaceMesh read_off_surface(std::string_view text, const std::string& path);
+
+}  // namespace eegscan

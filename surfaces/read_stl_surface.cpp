@@ -9,6 +9,8 @@
 #include "surfaces/merge_coincident_vertices.h"
 #include "surfaces/surface_text.h"
 
+namespace eegscan {
+
 namespace {
 
 std::uint32_t little_endian_word(const unsigned char* p) {
@@ -142,3 +144,5 @@ SurfaceMesh read_stl_surface(std::string_view bytes, const std::string& path) {
                      bytes.find('\0') == std::string_view::npos;
   return merge_coincident_vertices(ascii ? ascii_corners(bytes, path) : binary_corners(bytes, path));
 }
+
+}  // namespace eegscan

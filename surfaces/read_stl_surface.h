@@ -17,6 +17,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   bytes  the whole file
 //   path   the file's name, for the messages
@@ -32,3 +34,5 @@ SurfaceMesh read_stl_surface(std::string_view bytes, const std::string& path);
 
 // True when the bytes are a binary STL by their size (84 + 50 x count).
 bool is_binary_stl(std::string_view bytes);
+
+}  // namespace eegscan

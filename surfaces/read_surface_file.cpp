@@ -10,6 +10,8 @@
 #include "surfaces/read_stl_surface.h"
 #include "surfaces/read_tri_surface.h"
 
+namespace eegscan {
+
 namespace {
 
 enum class SurfaceFormat { unknown, freesurfer, gifti, off, stl, tri };
@@ -98,3 +100,5 @@ SurfaceMesh read_surface_file(const std::string& path) {
                                              "content; the supported formats are " +
                                              std::string(supported_surface_formats()));
 }
+
+}  // namespace eegscan

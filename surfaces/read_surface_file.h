@@ -9,6 +9,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Larger than any head surface: a FreeSurfer hemisphere of 150,000
 // vertices takes 5 MB, the same as ASCII GIfTI about 15 MB and as ASCII STL
 // about 70 MB. A file above it is refused before a byte is read, so that a
@@ -38,3 +40,5 @@ SurfaceMesh read_surface_file(const std::string& path);
 
 // The supported formats, one phrase ("FreeSurfer binary surfaces, ...").
 const char* supported_surface_formats();
+
+}  // namespace eegscan

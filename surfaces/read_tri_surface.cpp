@@ -5,6 +5,8 @@
 
 #include "surfaces/surface_text.h"
 
+namespace eegscan {
+
 namespace {
 
 std::int64_t count_line(SurfaceText& reader, const char* what) {
@@ -58,3 +60,5 @@ SurfaceMesh read_tri_surface(std::string_view text, const std::string& path) {
   if (reader.next_line(&tokens)) reader.fail("text after the last triangle");
   return mesh;
 }
+
+}  // namespace eegscan

@@ -10,6 +10,8 @@
 
 #include "surfaces/surface_mesh.h"
 
+namespace eegscan {
+
 // Inputs:
 //   text  the whole file
 //   path  the file's name, for the messages
@@ -22,3 +24,5 @@
 // coordinate that is not finite, a vertex number outside [1, nV], a file
 // that ends before its counts are met or goes on after them, no triangles.
 SurfaceMesh read_tri_surface(std::string_view text, const std::string& path);
+
+}  // namespace eegscan

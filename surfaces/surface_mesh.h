@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace eegscan {
+
 struct SurfaceMesh {
   // nV x 3 vertex positions, one vertex per row, row-major (vertex k is
   // vertices[3k .. 3k+2]), finite, in the file's unit.
@@ -12,3 +14,5 @@ struct SurfaceMesh {
   // file's order of corners (its orientation).
   std::vector<std::int64_t> faces;
 };
+
+}  // namespace eegscan

@@ -9,6 +9,8 @@
 
 #include "common/error_kind.h"
 
+namespace eegscan {
+
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -110,3 +112,5 @@ std::int64_t SurfaceText::whole_number(std::string_view token, std::int64_t low,
   }
   return value;
 }
+
+}  // namespace eegscan

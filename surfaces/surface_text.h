@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace eegscan {
+
 class SurfaceText {
  public:
   // comment: the character that starts a comment running to the end of its
@@ -55,3 +57,5 @@ bool parse_finite_number(std::string_view token, double* value);
 
 // The token quoted for a message, cut to 40 characters.
 std::string quoted_token(std::string_view token);
+
+}  // namespace eegscan

@@ -5,7 +5,7 @@
 
 #include "bem/infinite_medium_potential.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
                     int nSurfaces, const int* triangleCounts, const double* B, long bRows,
@@ -81,4 +81,4 @@ void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const 
   }
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -44,10 +44,10 @@
 
 #include "common/point3.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 void bem_lead_field(const Point3& r, const int* sensorRows, int nSensors, const Point3* CoG,
                     int nSurfaces, const int* triangleCounts, const double* B, long bRows,
                     const double* B3, double* W, const double* conductivityProfile);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -2,7 +2,7 @@
 
 #include "bench/baseline/shell_lead_field.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 GridLeadField::GridLeadField(const int* siteIndex, int nSensors, const Point3* CoG)
     : nSensors_(nSensors), sensors_(nSensors), sensorRows_(nSensors), leadFieldRows_(nSensors) {
@@ -20,4 +20,4 @@ void GridLeadField::compute(const Point3& gridPoint, double** L) {
   shell_lead_field(&source, 1, sensorRows_.data(), nSensors_, leadFieldRows_.data());
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

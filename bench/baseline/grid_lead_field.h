@@ -18,7 +18,7 @@
 
 #include "common/point3.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 class GridLeadField {
  public:
@@ -32,4 +32,4 @@ class GridLeadField {
   std::vector<double*> leadFieldRows_;
 };
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -3,7 +3,7 @@
 #include "numeric/jacobi.h"
 #include "numeric/sort_eigen_desc.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 MusicMetricWork::MusicMetricWork(int nNoise)
     : nNoise(nNoise),
@@ -51,4 +51,4 @@ bool music_metric(double** U, const double* w, double** E, int signalDim, int nS
   return converged;
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

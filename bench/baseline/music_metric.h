@@ -30,7 +30,7 @@
 
 #include "numeric/offset_arrays.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 struct MusicMetricWork {
   MusicMetricWork(int nNoise);
@@ -44,4 +44,4 @@ struct MusicMetricWork {
 bool music_metric(double** U, const double* w, double** E, int signalDim, int nSensors,
                   MusicMetricWork& work, double* V1, double* V2);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -9,7 +9,7 @@
 #include "bench/baseline/store_record.h"
 #include "scan/lead_field_svd_store.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 namespace {
 // Records are gathered into blocks of about this size before each write.
@@ -44,4 +44,4 @@ void precompute_lead_field_svd(const int* siteIndex, int nSensors, const Point3*
   store.commit();
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

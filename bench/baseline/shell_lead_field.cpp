@@ -4,7 +4,7 @@
 
 #include "shell/shell_coefficients.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 namespace {
 
@@ -105,4 +105,4 @@ void shell_lead_field(const Point3* const* sources, int sourceCount, const Point
   }
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

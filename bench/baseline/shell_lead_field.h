@@ -26,9 +26,9 @@
 
 #include "common/point3.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 void shell_lead_field(const Point3* const* sources, int sourceCount, const Point3* const* sensors,
                       int sensorCount, double* const* leadField);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -3,7 +3,7 @@
 #include "numeric/jacobi.h"
 #include "numeric/sort_eigen_desc.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 namespace {
 
@@ -53,4 +53,4 @@ SignalSubspace signal_subspace(const double* const* dataRows, int nSensors, int 
   return subspace;
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

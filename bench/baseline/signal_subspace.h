@@ -27,7 +27,7 @@
 #include "common/error_kind.h"
 #include "numeric/offset_arrays.h"
 
-namespace baseline {
+namespace eegscan::baseline {
 
 struct SignalSubspace {
   explicit SignalSubspace(int nSensors)
@@ -42,4 +42,4 @@ struct SignalSubspace {
 SignalSubspace signal_subspace(const double* const* dataRows, int nSensors, int nSamples,
                                double EPSILON);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

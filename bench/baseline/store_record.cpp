@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace baseline {
+namespace eegscan::baseline {
 
 namespace {
 
@@ -41,4 +41,4 @@ void decode_store_record(const unsigned char* record, int nSensors, double** U, 
   for (int c = 1; c <= 3; ++c) w[c] = get(record);
 }
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

@@ -4,7 +4,7 @@
 // code's codec so that the equality tests compare two readings of the format.
 #pragma once
 
-namespace baseline {
+namespace eegscan::baseline {
 
 void encode_store_record(double** U, double** V, const double* w, int nSensors,
                          unsigned char* record);
@@ -12,4 +12,4 @@ void encode_store_record(double** U, double** V, const double* w, int nSensors,
 void decode_store_record(const unsigned char* record, int nSensors, double** U, double** V,
                          double* w);
 
-}  // namespace baseline
+}  // namespace eegscan::baseline

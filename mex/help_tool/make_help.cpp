@@ -26,6 +26,10 @@
 
 #include "common/error_kind.h"
 
+using eegscan::ErrorKind;
+using eegscan::error_kind_from_name;
+using eegscan::error_kind_table;
+
 namespace {
 
 struct ErrorLine {

@@ -48,8 +48,16 @@
 #include "common/matrix_view.h"
 #include "gateway_table.h"
 #include "mex/error_identifier.h"
-#include "scan/lattice_peaks.h"
+#include "recorded/lattice_peaks.h"
 #include "termination_as_stop.h"
+
+using eegscan::ErrorKind;
+using eegscan::ErrorKindEntry;
+using eegscan::error_kind_name;
+using eegscan::error_kind_table;
+using eegscan::lattice_peaks;
+using eegscan::matrix_view;
+using eegscan::request_stop;
 
 namespace py = pybind11;
 

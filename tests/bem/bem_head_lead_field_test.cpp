@@ -22,6 +22,8 @@
 #include "tests/bem/icosphere.h"
 #include "tests/common/poll_scope.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct Matrices {

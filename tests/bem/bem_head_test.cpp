@@ -23,6 +23,8 @@
 #include "common/blas_lapack.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 TEST(BemHead, RowsAsBeforeAndB3AsBemMatrices) {

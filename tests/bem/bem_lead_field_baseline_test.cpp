@@ -16,6 +16,8 @@
 #include "bem/conductivity_profile.h"
 #include "bench/baseline/bem_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct Shape {

@@ -17,6 +17,8 @@
 
 #include "bem/conductivity_profile.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct LeadFieldCase {

@@ -21,6 +21,8 @@
 #include "common/interrupt.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;

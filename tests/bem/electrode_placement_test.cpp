@@ -12,6 +12,8 @@
 #include "bem/place_electrodes.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 struct ClosestCase {

@@ -12,6 +12,8 @@
 
 #include "common/point3.h"
 
+using eegscan::Point3;
+
 struct TestMesh {
   std::vector<Point3> vertices;
   std::vector<int> triangles;  // 0-based corner triples

@@ -12,6 +12,8 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 
+using namespace eegscan;
+
 namespace {
 
 // Random entries with a small diagonal, so that partial pivoting moves rows

@@ -13,6 +13,8 @@
 #include "bem/centroid_solid_angles.h"
 #include "tests/bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 // |a - b| in units of the last place of b.

@@ -20,6 +20,8 @@
 #include "common/interrupt.h"
 #include "tests/common/poll_scope.h"
 
+using namespace eegscan;
+
 namespace {
 
 std::vector<double> random_matrix(int n, unsigned seed) {

@@ -16,6 +16,8 @@
 #include "common/atomic_file_writer.h"
 #include "common/error_kind.h"
 
+using namespace eegscan;
+
 namespace fs = std::filesystem;
 
 namespace {

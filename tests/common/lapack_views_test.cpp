@@ -9,6 +9,8 @@
 
 #include "common/lapack_views.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr long kLd = 7;       // leading dimension of every view below

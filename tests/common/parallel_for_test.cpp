@@ -19,6 +19,8 @@
 #include "common/thread_team.h"
 #include "tests/common/poll_scope.h"
 
+using namespace eegscan;
+
 namespace {
 
 // Runs parallel_for over count items and returns how often each ran.

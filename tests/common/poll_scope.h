@@ -7,6 +7,12 @@
 #include "common/error_kind.h"
 #include "common/interrupt.h"
 
+using eegscan::EegscanError;
+using eegscan::ErrorKind;
+using eegscan::InterruptPoll;
+using eegscan::clear_stop_request;
+using eegscan::set_interrupt_poll;
+
 inline std::atomic<int>& polls_left() {
   static std::atomic<int> left{0};
   return left;

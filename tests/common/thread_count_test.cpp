@@ -12,6 +12,8 @@
 #include "common/cgroup_cpu_limit.h"
 #include "common/thread_count.h"
 
+using namespace eegscan;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,8 @@
 #include "coregistration/triangle_tree.h"
 #include "electrodes/read_electrode_file.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;

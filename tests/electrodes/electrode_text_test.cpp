@@ -19,6 +19,8 @@
 #include "electrodes/electrode_text.h"
 #include "electrodes/read_electrode_file.h"
 
+using namespace eegscan;
+
 namespace {
 
 // A fresh folder, removed with its files at the end of the test.

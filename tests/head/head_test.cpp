@@ -22,6 +22,8 @@
 #include "head/sphere_source_grid.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 ErrorKind kind_of(const std::function<void()>& call) {

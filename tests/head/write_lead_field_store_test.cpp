@@ -18,6 +18,8 @@
 #include "shell/shell_lead_field.h"
 #include "tests/common/poll_scope.h"
 
+using namespace eegscan;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "../bem/icosphere.h"
 
+using namespace eegscan;
+
 namespace {
 
 HeadSurface view_of(const TestMesh& mesh) {

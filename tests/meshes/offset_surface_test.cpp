@@ -13,6 +13,8 @@
 #include "bem/check_head_surfaces.h"
 #include "bem/find_self_intersection.h"
 
+using namespace eegscan;
+
 namespace {
 
 HeadSurface view_of(const TestMesh& mesh) {

@@ -11,6 +11,8 @@
 #include "../bem/icosphere.h"
 #include "bem/check_head_surfaces.h"
 
+using namespace eegscan;
+
 namespace {
 
 HeadSurface view_of(const TestMesh& mesh) {

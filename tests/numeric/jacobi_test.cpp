@@ -14,6 +14,8 @@
 #include "numeric/sort_eigen_desc.h"
 #include "numeric_test_support.h"
 
+using namespace eegscan;
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

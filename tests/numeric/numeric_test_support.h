@@ -10,6 +10,8 @@
 
 #include "numeric/offset_arrays.h"
 
+using eegscan::DMatrix;
+
 using Rows = std::vector<std::vector<double>>;
 
 // A 1-based dmatrix holding the given rows (all of one length).

@@ -10,6 +10,8 @@
 #include "array_allocation_probe.h"
 #include "numeric/numeric_fatal.h"
 
+using namespace eegscan;
+
 namespace {
 
 // A store record is written as one run of doubles from v[1] on, so a vector

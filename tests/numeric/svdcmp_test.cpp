@@ -12,6 +12,8 @@
 #include "numeric/offset_arrays.h"
 #include "numeric_test_support.h"
 
+using namespace eegscan;
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -14,6 +14,8 @@
 #include "numeric/symmetric_eigen_of_view.h"
 #include "numeric_test_support.h"
 
+using namespace eegscan;
+
 namespace {
 
 // The 1-based matrix as a window of rows x columns at row 2 of a column-major

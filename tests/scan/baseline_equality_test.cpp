@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/baseline/music_scan.h"
+#include "bench/baseline/grid_music_scan.h"
 #include "bench/baseline/precompute_lead_field_svd.h"
 #include "bench/baseline/shell_lead_field.h"
 #include "bench/bench_workload.h"
-#include "scan/music_scan.h"
+#include "scan/grid_music_scan.h"
 #include "scan/precompute_lead_field_svd.h"
 #include "shell/shell_lead_field.h"
+
+using namespace eegscan;
 
 namespace fs = std::filesystem;
 
@@ -99,12 +101,14 @@ TEST(BaselineEquality, ScansAndStores) {
 
     std::vector<double> V1(w.nPoints), V2(w.nPoints), B1(w.nPoints), B2(w.nPoints);
     std::vector<std::string> fastText, slowText;
-    music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-               matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(), V2.data(), k.EPSILON,
-               [&](const std::string& text) { fastText.push_back(text); });
-    baseline::music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
-                         w.dataRowPointers.data(), w.nSamples, B1.data(), B2.data(), k.EPSILON,
-                         [&](const std::string& text) { slowText.push_back(text); });
+    shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints, w.R.data(),
+                          matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
+                          V2.data(), k.EPSILON,
+                          [&](const std::string& text) { fastText.push_back(text); });
+    baseline::shell_grid_music_scan(w.siteIndex.data(), w.nSensors, w.CoG.data(), w.nPoints,
+                                    w.R.data(), w.dataRowPointers.data(), w.nSamples, B1.data(),
+                                    B2.data(), k.EPSILON,
+                                    [&](const std::string& text) { slowText.push_back(text); });
     for (long p = 0; p < w.nPoints; ++p) {
       ASSERT_TRUE(same_bits(V1[p], B1[p])) << "V1 at " << p;
       ASSERT_TRUE(same_bits(V2[p], B2[p])) << "V2 at " << p;
@@ -120,10 +124,10 @@ TEST(BaselineEquality, ScansAndStores) {
     EXPECT_EQ(file_bytes(fastStore), file_bytes(slowStore));
 
     std::fill(V1.begin(), V1.end(), 0.0);
-    music_scan_from_store(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples), V1.data(),
-                          V2.data(), k.EPSILON, fastStore, kSilent);
-    baseline::music_scan_from_store(w.nSensors, w.nPoints, w.dataRowPointers.data(), w.nSamples,
-                                    B1.data(), B2.data(), k.EPSILON, slowStore, kSilent);
+    stored_grid_music_scan(w.nPoints, matrix_view(w.samples.data(), w.nSensors, w.nSamples),
+                           V1.data(), V2.data(), k.EPSILON, fastStore, kSilent);
+    baseline::stored_grid_music_scan(w.nSensors, w.nPoints, w.dataRowPointers.data(), w.nSamples,
+                                     B1.data(), B2.data(), k.EPSILON, slowStore, kSilent);
     for (long p = 0; p < w.nPoints; ++p) {
       ASSERT_TRUE(same_bits(V1[p], B1[p])) << "store V1 at " << p;
       ASSERT_TRUE(same_bits(V2[p], B2[p])) << "store V2 at " << p;

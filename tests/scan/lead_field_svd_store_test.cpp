@@ -19,6 +19,8 @@
 #include "scan/lead_field_svd_store.h"
 #include "common/error_kind.h"
 
+using namespace eegscan;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "scan/music_metric.h"
 
+using namespace eegscan;
+
 namespace {
 
 // Four sensors, E the identity, U with columns (e1 + e2)/sqrt(2), e3, e4 and

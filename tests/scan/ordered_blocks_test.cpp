@@ -12,6 +12,8 @@
 #include "scan/ordered_blocks.h"
 #include "tests/common/poll_scope.h"
 
+using namespace eegscan;
+
 namespace {
 
 TEST(Interrupt, OrderedBlocksCommitNothingAfterTheStop) {

@@ -13,6 +13,8 @@
 #include "scan/data_covariance.h"
 #include "scan/signal_subspace.h"
 
+using namespace eegscan;
+
 namespace {
 
 // The data as the host holds them: sensor fastest, one column per sample.

@@ -21,6 +21,8 @@
 #include "shell/profile_term_count.h"
 #include "shell/shell_coefficients.h"
 
+using namespace eegscan;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

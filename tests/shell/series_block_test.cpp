@@ -13,6 +13,8 @@
 #include "shell/series_block.h"
 #include "shell/shell_series.h"
 
+using namespace eegscan;
+
 namespace {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

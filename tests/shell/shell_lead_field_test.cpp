@@ -10,6 +10,8 @@
 #include "shell/shell_coefficients.h"
 #include "shell/shell_lead_field.h"
 
+using namespace eegscan;
+
 namespace {
 
 // Lead field of all sources at all sensors, as rows of 3 * sources.

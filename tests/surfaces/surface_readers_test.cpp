@@ -24,6 +24,8 @@
 #include "surfaces/merge_coincident_vertices.h"
 #include "surfaces/read_surface_file.h"
 
+using namespace eegscan;
+
 namespace {
 
 // A fresh folder, removed with its files at the end of the test.

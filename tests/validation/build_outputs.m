@@ -63,6 +63,12 @@ function build_outputs(outFile)
     [V1, V2, info] = music_scan(source, f.grid, f.data, scanOptions{:});
     outputs.(sprintf('scan%d', c)) = {V1, V2, info};
     outputs.(sprintf('rap%d', c)) = rap_music(source, f.grid, f.data, nDipoles, options{:});
+    if strcmp(kind, 'sphere')
+      % Refined dipoles with the bootstrap covariance of their positions
+      % (refined with the curvature's in rap4 and rap5, the heads' default).
+      outputs.(sprintf('bootstrap%d', c)) = rap_music(source, f.grid, f.data, nDipoles, ...
+                                                      options{:}, 'Bootstrap', 8);
+    end
   end
 
   % sphere_head with its options, source_grid of a sphere and a BEM head, and
