@@ -8,6 +8,9 @@ function decimated_bem_accuracy(ratios, aligned)
   % of the brain's radius. RDM (%) and MAG of the average-referenced lead
   % fields, worst of x, y and z, against sphere_head with the same radii
   % and conductivities (exact to 1e-10), and the ratio of the two RDMs.
+  % A third row, the same icospheres each turned by a rotation of its own
+  % (perfect triangles, not radially stacked), tells the part of the gap
+  % that comes from the alignment of the surfaces.
   % With aligned true, one decimated unit sphere is scaled to the three radii
   % (its triangles radially stacked, as the icospheres' are).
   % Run from Octave (a few minutes):
@@ -27,6 +30,11 @@ function decimated_bem_accuracy(ratios, aligned)
   points = (eccentricities' * fractions(1) * R) * direction;
   for s = 1:3
     [V{1, s}, F{1, s}] = icosphere(3, fractions(4 - s) * R);
+    % Fixed turns, different for each surface, about axes far from the
+    % icosphere's symmetry axes.
+    turn = [1 2 3] + [s -s 2 * s] / 2;
+    V{3, s} = V{1, s} * rotation(turn / norm(turn), 0.4 + 0.3 * s)';
+    F{3, s} = F{1, s};
     [fineV, fineF] = icosphere(5, fractions(4 - s) * R);
     tic;
     [V{2, s}, F{2, s}] = simplify_surface(fineV, fineF, 1280);
@@ -40,7 +48,7 @@ function decimated_bem_accuracy(ratios, aligned)
   end
   printf('simplify_surface 20,480 -> 1,280 triangles: %.2f s per surface, radius within %.3f %%\n', ...
          mean(decimation), 100 * max(spread));
-  names = {'icosphere', 'decimated'};
+  names = {'icosphere', 'decimated', 'rotated'};
   printf('RDM %% / MAG against the exact sphere, 64 electrodes, worst of x, y, z\n');
   printf('%-8s %-10s', 'skull', 'surfaces');
   printf('   ecc %.1f       ', eccentricities);
@@ -49,8 +57,8 @@ function decimated_bem_accuracy(ratios, aligned)
     sigma = [0.33 0.33 / ratio 0.33];
     sphere = sphere_head(E, 'Centre', [0 0 0], 'Radius', R, 'Radii', fractions, 'Conductivities', sigma);
     exact = lead_field(sphere, points);
-    rdm = zeros(2, numel(eccentricities));
-    for kind = 1:2
+    rdm = zeros(3, numel(eccentricities));
+    for kind = 1:3
       head = bem_head(sigma, V{kind, 1}, F{kind, 1}, V{kind, 2}, F{kind, 2}, V{kind, 3}, F{kind, 3}, E);
       L = lead_field(head, points);
       printf('1/%-6d %-10s', ratio, names{kind});
@@ -71,4 +79,10 @@ function decimated_bem_accuracy(ratios, aligned)
     printf('   %5.2f        ', rdm(2, :) ./ rdm(1, :));
     printf('\n');
   end
+end
+
+function Q = rotation(u, angle)
+  % Rotation by angle (radians) about the unit axis u (Rodrigues).
+  K = [0 -u(3) u(2); u(3) 0 -u(1); -u(2) u(1) 0];
+  Q = eye(3) + sin(angle) * K + (1 - cos(angle)) * K * K;
 end
