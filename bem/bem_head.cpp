@@ -66,7 +66,9 @@ void check_electrodes(const MatrixView& electrodes) {
 
 // N, the triangles of all surfaces, once it is known that the head's arrays
 // fit (EegscanError tooLarge, or require_available_memory's error) and the
-// surfaces pass check_head_surfaces.
+// surfaces pass check_head_surfaces (its nesting test's solid angles on
+// SIMD lanes: the same diagnosis as bem_matrices' checks in about half the
+// time).
 long checked_triangle_count(const HeadSurface* surfaces, long nE) {
   long N = 0;
   for (int s = 0; s < kSurfaces; ++s) N += surfaces[s].nTriangles;
@@ -80,7 +82,7 @@ long checked_triangle_count(const HeadSurface* surfaces, long nE) {
       bem_head_peak_bytes(N, surfaces[kSurfaces - 1].nTriangles, nE),
       "the surfaces hold " + std::to_string(N) + " triangles in all",
       "the N x N system matrix, B3, the electrode rows, the host's copies of them and work arrays");
-  check_head_surfaces(surfaces, kSurfaces);
+  check_head_surfaces(surfaces, kSurfaces, SolidAngles::lanes);
   return N;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bem/find_self_intersection.h"
 #include "bem/head_scale.h"
+#include "bem/lane_surface_solid_angles.h"
 #include "bem/surface_solid_angle.h"
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
@@ -163,12 +164,22 @@ std::vector<bool> used_vertices(const HeadSurface& surface) {
 // Ctrl-C noticed between ranges of vertices; the answer does not depend on
 // the number of threads.
 template <class Test>
-int first_vertex_failing(const HeadSurface& points, const HeadSurface& surface, Test&& test) {
+int first_vertex_failing(const HeadSurface& points, const HeadSurface& surface, SolidAngles angles,
+                         Test&& test) {
   const std::vector<bool> used = used_vertices(points);
   std::vector<char> failed(static_cast<std::size_t>(points.nVertices), 0);
+  std::vector<double> totals(
+      angles == SolidAngles::lanes ? static_cast<std::size_t>(points.nVertices) : 0);
   parallel_for(points.nVertices, 64, [&](long begin, long end) {
+    if (angles == SolidAngles::lanes) {
+      lane_surface_solid_angles(points.vertices + begin, end - begin, surface,
+                                totals.data() + begin);
+    }
     for (long v = begin; v < end; ++v) {
-      failed[v] = used[v] && !test(surface_solid_angle(points.vertices[v], surface));
+      const double total = angles == SolidAngles::lanes
+                               ? totals[v]
+                               : (used[v] ? surface_solid_angle(points.vertices[v], surface) : 0.0);
+      failed[v] = used[v] && !test(total);
     }
   });
   for (int v = 0; v < points.nVertices; ++v) {
@@ -194,9 +205,10 @@ void find_self_intersection_problem(const HeadSurface& surface, int s) {
 // `shownOuter` and `shownInner` are the surfaces as the caller gave them,
 // for the coordinates in the messages.
 void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, int s,
-                          const HeadSurface& shownOuter, const HeadSurface& shownInner) {
+                          const HeadSurface& shownOuter, const HeadSurface& shownInner,
+                          SolidAngles angles) {
   const int notInside =
-      first_vertex_failing(inner, outer, [](double angle) { return angle > 3.0 * kPi; });
+      first_vertex_failing(inner, outer, angles, [](double angle) { return angle > 3.0 * kPi; });
   if (notInside >= 0) {
     problem(ErrorKind::notNested,
             "vertex " + one_based(notInside) + " of " + name(s + 1) + " at " +
@@ -204,7 +216,8 @@ void find_nesting_problem(const HeadSurface& outer, const HeadSurface& inner, in
                 "; the surfaces go from the outermost to the innermost, each strictly inside "
                 "the one before");
   }
-  const int notOutside = first_vertex_failing(outer, inner, [](double angle) { return angle < kPi; });
+  const int notOutside =
+      first_vertex_failing(outer, inner, angles, [](double angle) { return angle < kPi; });
   if (notOutside >= 0) {
     problem(ErrorKind::notNested,
             "vertex " + one_based(notOutside) + " of " + name(s) + " at " +
@@ -238,7 +251,7 @@ void find_crossing_problem(const HeadSurface& outer, const HeadSurface& inner, i
 
 }  // namespace
 
-void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
+void check_head_surfaces(const HeadSurface* given, int nSurfaces, SolidAngles angles) {
   // Every check works on the head in a unit where its size is moderate, so
   // that the same head gives the same diagnosis in any unit.
   const double scale = head_scale(given, nSurfaces);
@@ -261,7 +274,7 @@ void check_head_surfaces(const HeadSurface* given, int nSurfaces) {
     find_volume_problem(surface, s);
   }
   for (int s = 0; s + 1 < nSurfaces; ++s) {
-    find_nesting_problem(surfaces[s], surfaces[s + 1], s, given[s], given[s + 1]);
+    find_nesting_problem(surfaces[s], surfaces[s + 1], s, given[s], given[s + 1], angles);
     find_crossing_problem(surfaces[s], surfaces[s + 1], s);
   }
 }

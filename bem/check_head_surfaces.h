@@ -38,16 +38,25 @@
 //   surfaces   nSurfaces surfaces, outermost first; every vertex number must
 //              lie in 0 .. nVertices - 1 (not checked here)
 //   nSurfaces  number of surfaces
+//   angles     the nesting test's solid angles: SolidAngles::asBemMatrices
+//              (the default; surface_solid_angle, glibc's atan2, as
+//              bem_matrices has always checked) or SolidAngles::lanes
+//              (lane_surface_solid_angles, each total within a few units in
+//              the last place of the other, about half the time; bem_head).
+//              The totals are 4*pi, 2*pi or 0 to rounding and the thresholds
+//              lie halfway between, so the diagnosis is the same either way.
 // Outputs:
 //   none; returns when all is well, otherwise throws EegscanError whose
 //   message names the surface, triangles and vertices counted from 1
 #pragma once
 
+#include "bem/bem_system_matrices.h"
 #include "bem/head_surface.h"
 #include "common/error_kind.h"
 
 namespace eegscan {
 
-void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces);
+void check_head_surfaces(const HeadSurface* surfaces, int nSurfaces,
+                         SolidAngles angles = SolidAngles::asBemMatrices);
 
 }  // namespace eegscan

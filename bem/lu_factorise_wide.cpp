@@ -7,6 +7,7 @@
 
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
+#include "common/parallel_for.h"
 
 // LAPACK's reverse-communication 1-norm estimator (the one dgecon uses),
 // declared here as the Fortran library exports it: only this estimate
@@ -29,14 +30,19 @@ int clamp_width(double width, int limit) {
 }
 
 // The largest column sum of absolute values, the 1-norm of the matrix
-// before it is factorised.
+// before it is factorised: the columns' sums on every core (each sum in
+// the same order whatever the number of threads), then their largest.
 double one_norm(const double* a, int n) {
+  std::vector<double> sums(static_cast<std::size_t>(n));
+  parallel_for(n, 64, [&](long first, long last) {
+    for (long j = first; j < last; ++j) {
+      double sum = 0.0;
+      for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * static_cast<std::ptrdiff_t>(n)]);
+      sums[static_cast<std::size_t>(j)] = sum;
+    }
+  });
   double largest = 0.0;
-  for (std::ptrdiff_t j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
-    largest = std::max(largest, sum);
-  }
+  for (double sum : sums) largest = std::max(largest, sum);
   return largest;
 }
 
@@ -88,26 +94,52 @@ int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep)
   return firstZero;
 }
 
-double lu_factorise_wide_with_condition(double* a, int n, int* pivots) {
+namespace {
+
+// The estimate's work arrays (2 n doubles, n ints).
+struct ConditionWork {
+  explicit ConditionWork(int n)
+      : v(static_cast<std::size_t>(n)),
+        x(static_cast<std::size_t>(n)),
+        signs(static_cast<std::size_t>(n)) {}
+  std::vector<double> v, x;
+  std::vector<int> signs;
+};
+
+double reciprocal_condition(const double* factors, int n, const int* pivots, double norm,
+                            ConditionWork& work) {
   if (n == 0) return 1.0;
-  const double norm = one_norm(a, n);
-  // Allocated before any work, so that running out of memory costs nothing.
-  std::vector<double> v(static_cast<std::size_t>(n)), x(static_cast<std::size_t>(n));
-  std::vector<int> signs(static_cast<std::size_t>(n));
-  if (lu_factorise_wide(a, n, pivots) != 0) return 0.0;
   // dlacn2 asks for x := A^-1 x (kase 1) or A^-T x (kase 2) until it has
   // its estimate of the 1-norm of A^-1, as in dgecon.
   double inverseNorm = 0.0;
   int kase = 0, state[3] = {0, 0, 0};
   const int one = 1;
   for (;;) {
-    dlacn2_(&n, v.data(), x.data(), signs.data(), &inverseNorm, &kase, state);
+    dlacn2_(&n, work.v.data(), work.x.data(), work.signs.data(), &inverseNorm, &kase, state);
     if (kase == 0) break;
     int info = 0;
-    dgetrs_(kase == 1 ? "N" : "T", &n, &one, a, &n, pivots, x.data(), &n, &info, 1);
+    dgetrs_(kase == 1 ? "N" : "T", &n, &one, factors, &n, pivots, work.x.data(), &n, &info, 1);
   }
   if (norm == 0.0) return 0.0;
   return inverseNorm == 0.0 ? 0.0 : (1.0 / inverseNorm) / norm;
+}
+
+}  // namespace
+
+double matrix_one_norm(const double* a, int n) { return one_norm(a, n); }
+
+double lu_reciprocal_condition(const double* factors, int n, const int* pivots, double norm) {
+  ConditionWork work(n);
+  return reciprocal_condition(factors, n, pivots, norm, work);
+}
+
+double lu_factorise_wide_with_condition(double* a, int n, int* pivots) {
+  if (n == 0) return 1.0;
+  const double norm = one_norm(a, n);
+  // Allocated before any work, so that running out of memory costs nothing.
+  ConditionWork work(n);
+  if (lu_factorise_wide(a, n, pivots) != 0) return 0.0;
+  return reciprocal_condition(a, n, pivots, norm, work);
 }
 
 }  // namespace eegscan

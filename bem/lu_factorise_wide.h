@@ -60,4 +60,13 @@ int lu_factorise_wide(double* a, int n, int* pivots,
 // lu_factorise_wide.
 double lu_factorise_wide_with_condition(double* a, int n, int* pivots);
 
+// Its two halves, for the benchmark that times them: the 1-norm of an
+// n x n column-major matrix (its largest column sum of absolute values,
+// taken on every core; the same value whatever their number), and the
+// estimate on the factors and pivots of lu_factorise_wide or dgetrf of a
+// matrix whose 1-norm is `norm` (1.0 for n = 0). Throws std::bad_alloc when
+// its work arrays (2 n doubles, n ints) cannot be obtained.
+double matrix_one_norm(const double* a, int n);
+double lu_reciprocal_condition(const double* factors, int n, const int* pivots, double norm);
+
 }  // namespace eegscan

@@ -24,6 +24,7 @@
 
 #include "bem/bem_head.h"
 #include "bem/bem_system_matrices.h"
+#include "bem/check_head_surfaces.h"
 #include "bem/conductivity_profile.h"
 #include "bem/electrode_weights.h"
 #include "bem/invert_matrix.h"
@@ -40,6 +41,18 @@ namespace {
 constexpr long kElectrodes = 64;
 
 using Clock = std::chrono::steady_clock;
+
+
+// The 1-norm as bem_head took it before (one thread).
+double one_norm_before(const double* a, int n) {
+  double largest = 0.0;
+  for (long j = 0; j < n; ++j) {
+    double sum = 0.0;
+    for (long i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
+    largest = std::max(largest, sum);
+  }
+  return largest;
+}
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -87,7 +100,8 @@ int main(int argc, char** argv) {
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
   std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore, factorisation, narrow,
-      condition, solve;
+      condition, solve, checks, wideAlone, normNow, normBefore, estimateNow, checksBefore;
+  double normDifference = 0.0, rcond = 0.0;
   double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
     auto start = Clock::now();
@@ -127,6 +141,12 @@ int main(int argc, char** argv) {
                         matrix_view(A.data(), N, N), MutableMatrixView{}, thread_count(),
                         SolidAngles::lanes);
     assembly.push_back(seconds_since(start));
+    start = Clock::now();
+    const double normA = matrix_one_norm(A.data(), n);
+    normNow.push_back(seconds_since(start));
+    start = Clock::now();
+    const double normA0 = one_norm_before(A.data(), n);
+    normBefore.push_back(seconds_since(start));
     copy = A;
 
     start = Clock::now();
@@ -143,8 +163,27 @@ int main(int argc, char** argv) {
       dgecon_("1", &n, copy.data(), &n, &norm, &reciprocal, work.data(), iwork.data(), &info, 1);
       condition.push_back(seconds_since(start));
     }
+    // The estimate alone (bem_head's), on the same factors.
+    start = Clock::now();
+    const double rcondNow = lu_reciprocal_condition(copy.data(), n, pivots.data(), normA);
+    estimateNow.push_back(seconds_since(start));
+    rcond = rcondNow;
+    normDifference = std::max(normDifference, std::fabs(normA - normA0) / normA0);
 
     rowDifference = std::max(rowDifference, difference / largest);
+
+    // The wide-panel LU alone (no condition estimate), on A again.
+    copy = A;
+    start = Clock::now();
+    lu_factorise_wide(copy.data(), n, pivots.data());
+    wideAlone.push_back(seconds_since(start));
+
+    start = Clock::now();
+    check_head_surfaces(surfaces, 3, SolidAngles::lanes);
+    checks.push_back(seconds_since(start));
+    start = Clock::now();
+    check_head_surfaces(surfaces, 3);
+    checksBefore.push_back(seconds_since(start));
 
     start = Clock::now();
     lu_factorise_wide_with_condition(A.data(), n, pivots.data());
@@ -190,8 +229,14 @@ int main(int argc, char** argv) {
               flops / roofTime * 1e-9);
   row("bem_head", head);
   row("  solid angles (on lanes) and the system matrix A", assembly);
+  row("  surface checks (nesting on lanes)", checks);
+  row("before: surface checks as bem_matrices'", checksBefore);
   row("  factorisation of A (wide panels), condition", factorisation);
+  row("  (the wide-panel LU alone)", wideAlone);
+  row("  (the 1-norm of A)", normNow);
+  row("  (the estimate on the factors)", estimateNow);
   row("  (dgecon on the same factors)", condition);
+  row("before: the 1-norm on one thread", normBefore);
   row("  solve for the electrodes' rows", solve);
   row("  A3 again (K x K solid angles)", innerAngles);
   row("  its inverse B3 (wide-panel LU)", inner);
@@ -199,6 +244,8 @@ int main(int argc, char** argv) {
   row("before: A with bem_matrices' solid angles", assemblyBefore);
   row("before: factorisation in panels of 256", narrow);
   std::printf("electrode rows, bem_matrices' A and LU against bem_head: %.1e of the largest\n", rowDifference);
+  std::printf("1-norm of A on all cores against one: %.1e relative; reciprocal condition %.2e\n",
+              normDifference, rcond);
   std::printf("B3, bem_matrices' against bem_head's: %.1e of the largest\n", inverseDifference);
   return 0;
 }

@@ -83,10 +83,10 @@ struct SurfaceProblem {
 
 struct Head {
   TestMesh mesh[3];
-  SurfaceProblem check() const {
+  SurfaceProblem check(SolidAngles angles = SolidAngles::asBemMatrices) const {
     const HeadSurface surfaces[3] = {view(mesh[0]), view(mesh[1]), view(mesh[2])};
     try {
-      check_head_surfaces(surfaces, 3);
+      check_head_surfaces(surfaces, 3, angles);
     } catch (const EegscanError& error) {
       return {error.kind(), error.what()};
     }
@@ -239,6 +239,10 @@ TEST(CheckHeadSurfaces, EachBrokenMeshGivesItsProblemAtEveryScale) {
           << c.what << " at scale " << factor << ": " << found.message;
       EXPECT_NE(found.message.find(c.messagePart), std::string::npos)
           << c.what << " at scale " << factor << ": " << found.message;
+      // bem_head's nesting test on lanes: the same diagnosis, word for word.
+      const SurfaceProblem onLanes = head.check(SolidAngles::lanes);
+      EXPECT_EQ(onLanes.kind, found.kind) << c.what << " at scale " << factor;
+      EXPECT_EQ(onLanes.message, found.message) << c.what << " at scale " << factor;
     }
   }
 }

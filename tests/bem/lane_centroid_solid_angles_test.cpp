@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
+#include "bem/lane_surface_solid_angles.h"
+#include "bem/surface_solid_angle.h"
 #include "tests/bem/icosphere.h"
 
 using namespace eegscan;
@@ -92,6 +94,35 @@ TEST(LaneCentroidSolidAngles, AsCentroidSolidAnglesToTwoUnitsInTheLastPlace) {
   for (long k = 0; k < n * n; ++k) worst = std::max(worst, ulps(lanes[k], expected[k]));
   // The arctangent's 2 units, doubled with the angle (an exact product).
   EXPECT_LE(worst, 2.0);
+}
+
+TEST(LaneSurfaceSolidAngles, AsSurfaceSolidAngleToRoundingInsideOnAndOutside) {
+  // An icosphere's 1,280 triangles seen from points inside (the totals
+  // 4*pi) and outside (0), far and within 1e-3 of its radius beside a
+  // triangle's centroid, 36 points in all, not a multiple of the lanes.
+  const TestMesh mesh = icosphere(3, 0.09);
+  const HeadSurface surface = {mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
+                               mesh.triangles.data(), static_cast<int>(mesh.triangles.size() / 3)};
+  std::vector<Point3> points;
+  for (int k = 0; k < 9; ++k) {
+    const int* corner = mesh.triangles.data() + 3 * 137 * k;
+    const Point3 &a = mesh.vertices[corner[0]], &b = mesh.vertices[corner[1]],
+                 &c = mesh.vertices[corner[2]];
+    const Point3 v = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
+    for (double factor : {0.5, 0.999, 1.001, 2.0}) {
+      points.push_back({factor * v.x, factor * v.y, factor * v.z});
+    }
+  }
+  std::vector<double> totals(points.size());
+  lane_surface_solid_angles(points.data(), static_cast<long>(points.size()), surface,
+                            totals.data());
+  const double pi = 3.141592653589793;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const double expected = surface_solid_angle(points[k], surface);
+    // 1,280 terms each within 2 units in the last place of |term| <= 2 pi.
+    EXPECT_NEAR(totals[k], expected, 1e-12) << "point " << k;
+    EXPECT_NEAR(totals[k], (k % 4 < 2 ? 4.0 * pi : 0.0), 1e-9) << "point " << k;
+  }
 }
 
 }  // namespace
