@@ -37,8 +37,7 @@ double one_norm(const double* a, int n) {
   parallel_for(n, 64, [&](long first, long last) {
     for (long j = first; j < last; ++j) {
       double sum = 0.0;
-      const double* column = a + j * static_cast<std::ptrdiff_t>(n);
-      for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(column[i]);
+      for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * static_cast<std::ptrdiff_t>(n)]);
       sums[static_cast<std::size_t>(j)] = sum;
     }
   });
@@ -97,57 +96,6 @@ int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep)
 
 namespace {
 
-// Rows per block of the estimate's solves.
-constexpr int kSolveBlock = 512;
-
-// x := A^-1 x (transposed: A^-T x) for one right-hand side, from the
-// factors and pivots of dgetrf, as dgetrs solves it but by blocks of rows:
-// a small triangular solve (dtrsv) on each diagonal block, the rest of the
-// factor a matrix-vector product (dgemv, which the BLAS library runs on
-// all cores). One right-hand side is a pass over the factors bound by
-// memory; dgetrs's single-threaded dtrsv makes it about twice as long.
-void solve_one(bool transposed, const double* a, int n, const int* pivots, double* x) {
-  const int one = 1;
-  const double plusOne = 1.0, minusOne = -1.0;
-  auto at = [&](int i, int j) { return a + i + static_cast<std::ptrdiff_t>(j) * n; };
-  const int lastBlock = ((n - 1) / kSolveBlock) * kSolveBlock;
-  if (!transposed) {
-    for (int i = 0; i < n; ++i) std::swap(x[i], x[pivots[i] - 1]);
-    for (int j = 0; j < n; j += kSolveBlock) {  // L, unit diagonal, from the top
-      const int width = std::min(kSolveBlock, n - j), below = n - j - width;
-      dtrsv_("L", "N", "U", &width, at(j, j), &n, x + j, &one, 1, 1, 1);
-      if (below > 0) {
-        dgemv_("N", &below, &width, &minusOne, at(j + width, j), &n, x + j, &one, &plusOne,
-               x + j + width, &one, 1);
-      }
-    }
-    for (int j = lastBlock; j >= 0; j -= kSolveBlock) {  // U from the bottom
-      const int width = std::min(kSolveBlock, n - j);
-      dtrsv_("U", "N", "N", &width, at(j, j), &n, x + j, &one, 1, 1, 1);
-      if (j > 0) {
-        dgemv_("N", &j, &width, &minusOne, at(0, j), &n, x + j, &one, &plusOne, x, &one, 1);
-      }
-    }
-  } else {
-    for (int j = 0; j < n; j += kSolveBlock) {  // U' from the top
-      const int width = std::min(kSolveBlock, n - j);
-      if (j > 0) {
-        dgemv_("T", &j, &width, &minusOne, at(0, j), &n, x, &one, &plusOne, x + j, &one, 1);
-      }
-      dtrsv_("U", "T", "N", &width, at(j, j), &n, x + j, &one, 1, 1, 1);
-    }
-    for (int j = lastBlock; j >= 0; j -= kSolveBlock) {  // L' from the bottom
-      const int width = std::min(kSolveBlock, n - j), below = n - j - width;
-      if (below > 0) {
-        dgemv_("T", &below, &width, &minusOne, at(j + width, j), &n, x + j + width, &one,
-               &plusOne, x + j, &one, 1);
-      }
-      dtrsv_("L", "T", "U", &width, at(j, j), &n, x + j, &one, 1, 1, 1);
-    }
-    for (int i = n - 1; i >= 0; --i) std::swap(x[i], x[pivots[i] - 1]);
-  }
-}
-
 // The estimate's work arrays (2 n doubles, n ints).
 struct ConditionWork {
   explicit ConditionWork(int n)
@@ -162,14 +110,15 @@ double reciprocal_condition(const double* factors, int n, const int* pivots, dou
                             ConditionWork& work) {
   if (n == 0) return 1.0;
   // dlacn2 asks for x := A^-1 x (kase 1) or A^-T x (kase 2) until it has
-  // its estimate of the 1-norm of A^-1, as in dgecon (nine requests for
-  // the BEM heads tried).
+  // its estimate of the 1-norm of A^-1, as in dgecon.
   double inverseNorm = 0.0;
   int kase = 0, state[3] = {0, 0, 0};
+  const int one = 1;
   for (;;) {
     dlacn2_(&n, work.v.data(), work.x.data(), work.signs.data(), &inverseNorm, &kase, state);
     if (kase == 0) break;
-    solve_one(kase == 2, factors, n, pivots, work.x.data());
+    int info = 0;
+    dgetrs_(kase == 1 ? "N" : "T", &n, &one, factors, &n, pivots, work.x.data(), &n, &info, 1);
   }
   if (norm == 0.0) return 0.0;
   return inverseNorm == 0.0 ? 0.0 : (1.0 / inverseNorm) / norm;

@@ -46,12 +46,9 @@ int lu_factorise_wide(double* a, int n, int* pivots,
 
 // The same factorisation, then the estimate of the reciprocal condition
 // number in the 1-norm that LAPACK's dgecon makes (Hager and Higham's
-// estimator, dlacn2) with the solves done on the factors as dgetrs does them
-// but by blocks of 512 rows, each block's triangle by dtrsv and the rest by
-// dgemv on all cores (about half dgetrs's time for one right-hand side, the
-// same solution to rounding): dgecon's own solves (dlatrs) guard against
-// overflow at a pass over the factors each and run about 1.7 times longer
-// than dgetrs's.
+// estimator, dlacn2) with the solves done by dgetrs on the factors: dgecon's
+// own solves (dlatrs) guard against overflow at a pass over the factors each
+// and run about 1.7 times longer, a tenth of the factorisation at N = 3,840.
 // A solve that overflows gives an infinite or NaN estimate of the inverse's
 // norm, so 0 or NaN here: refused as singular all the same.
 //

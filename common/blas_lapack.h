@@ -15,13 +15,7 @@ void dgemm_(const char* transA, const char* transB, const int* m, const int* n, 
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
             const double* beta, double* c, const int* ldc, std::size_t transALength,
             std::size_t transBLength);
-void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
-            const int* lda, const double* x, const int* incx, const double* beta, double* y,
-            const int* incy, std::size_t transLength);
 void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy);
-void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
-            const int* lda, double* x, const int* incx, std::size_t uploLength,
-            std::size_t transLength, std::size_t diagLength);
 void dtrmm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
             const int* n, const double* alpha, const double* a, const int* lda, double* b,
             const int* ldb, std::size_t sideLength, std::size_t uploLength,

@@ -102,41 +102,36 @@ TEST(LuFactorise, StopsBetweenPanelsWhenAsked) {
 
 }  // namespace
 
-// The condition estimate with its blocked solves against dgecon's on the
-// same matrices: the same estimator, so the same value to rounding (at
-// 1,100 the solves take two whole blocks of 512 rows and a ragged one); 0
-// for an exactly singular matrix, about 1e-17 for one singular but for
-// rounding.
+// The condition estimate with dgetrs's solves against dgecon's on the same
+// matrices: the same estimator, so the same value to rounding; 0 for an
+// exactly singular matrix, about 1e-17 for one singular but for rounding.
 TEST(LuFactoriseWide, ConditionEstimateAsDgecon) {
-  for (int n : {300, 1100}) {
-    for (unsigned seed : {7u, 8u}) {
-      std::vector<double> a = random_matrix(n, seed), reference = a;
-      std::vector<int> pivots(n);
-      double norm = 0.0;
-      for (int j = 0; j < n; ++j) {
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
-        norm = std::max(norm, sum);
-      }
-      int info = 0;
-      dgetrf_(&n, &n, reference.data(), &n, pivots.data(), &info);
-      std::vector<double> work(4 * n);
-      std::vector<int> iwork(n);
-      double expected = 0.0;
-      dgecon_("1", &n, reference.data(), &n, &norm, &expected, work.data(), iwork.data(), &info, 1);
-      EXPECT_NEAR(lu_factorise_wide_with_condition(a.data(), n, pivots.data()), expected,
-                  1e-10 * expected)
-          << "n " << n << ", seed " << seed;
-    }
-  }
-  for (int n : {300, 1100}) {
-    std::vector<double> singular = random_matrix(n, 9), nearly = singular;
+  const int n = 300;
+  for (unsigned seed : {7u, 8u}) {
+    std::vector<double> a = random_matrix(n, seed), reference = a;
     std::vector<int> pivots(n);
-    std::fill_n(singular.data() + 17 * n, n, 0.0);
-    EXPECT_EQ(lu_factorise_wide_with_condition(singular.data(), n, pivots.data()), 0.0);
-    // Column 17 the sum of columns 3 and 5, but for rounding.
-    for (int i = 0; i < n; ++i) nearly[i + 17 * n] = nearly[i + 3 * n] + nearly[i + 5 * n];
-    EXPECT_LT(lu_factorise_wide_with_condition(nearly.data(), n, pivots.data()), 1e-12) << n;
+    double norm = 0.0;
+    for (int j = 0; j < n; ++j) {
+      double sum = 0.0;
+      for (int i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
+      norm = std::max(norm, sum);
+    }
+    int info = 0;
+    dgetrf_(&n, &n, reference.data(), &n, pivots.data(), &info);
+    std::vector<double> work(4 * n);
+    std::vector<int> iwork(n);
+    double expected = 0.0;
+    dgecon_("1", &n, reference.data(), &n, &norm, &expected, work.data(), iwork.data(), &info, 1);
+    EXPECT_NEAR(lu_factorise_wide_with_condition(a.data(), n, pivots.data()), expected,
+                1e-10 * expected)
+        << "seed " << seed;
   }
+  std::vector<double> singular = random_matrix(n, 9), nearly = singular;
+  std::vector<int> pivots(n);
+  std::fill_n(singular.data() + 17 * n, n, 0.0);
+  EXPECT_EQ(lu_factorise_wide_with_condition(singular.data(), n, pivots.data()), 0.0);
+  // Column 17 the sum of columns 3 and 5, but for rounding.
+  for (int i = 0; i < n; ++i) nearly[i + 17 * n] = nearly[i + 3 * n] + nearly[i + 5 * n];
+  EXPECT_LT(lu_factorise_wide_with_condition(nearly.data(), n, pivots.data()), 1e-12);
   EXPECT_EQ(lu_factorise_wide_with_condition(nullptr, 0, nullptr), 1.0);
 }
