@@ -1,14 +1,15 @@
 // bem_head beside its roof: LAPACK's dgetrf (one call, no Ctrl-C) of the
 // same order N, in the same run, on three concentric icospheres (radii
 // 0.09, 0.081, 0.072 m) of 20 * 4^levels triangles each with 64 electrodes;
-// and bem_head's stages one by one (the solid angles and the system
-// matrix, the factorisation of A in wide panels with its condition
-// estimate, dgecon alone, the solve for the electrodes' rows, A3 made again
-// and inverted), so that what remains above the roof has a name; beside
-// them what bem_head did before, as bem_matrices still does (its solid
-// angles, lu_factorise's panels of 256, its B3) and how far the electrode
-// rows and B3 from it are from bem_head's. Medians of the repetitions,
-// interleaved.
+// and bem_head's stages one by one (the surfaces' checks, the solid angles
+// and the system matrix, the factorisation of A in wide panels with its
+// condition estimate, that LU alone, the 1-norm and the estimate alone,
+// dgecon alone, the solve for the electrodes' rows, A3 made again and
+// inverted), so that what remains above the roof has a name; beside them
+// what bem_head did before, as bem_matrices still does (its checks, its
+// solid angles, the 1-norm on one thread, lu_factorise's panels of 256, its
+// B3) and how far the electrode rows and B3 from it are from bem_head's.
+// Medians of the repetitions, interleaved.
 //
 //   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
 //
