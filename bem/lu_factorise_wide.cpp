@@ -7,7 +7,6 @@
 
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
-#include "common/parallel_for.h"
 
 // LAPACK's reverse-communication 1-norm estimator (the one dgecon uses),
 // declared here as the Fortran library exports it: only this estimate
@@ -30,19 +29,14 @@ int clamp_width(double width, int limit) {
 }
 
 // The largest column sum of absolute values, the 1-norm of the matrix
-// before it is factorised: the columns' sums on every core (each sum in
-// the same order whatever the number of threads), then their largest.
+// before it is factorised.
 double one_norm(const double* a, int n) {
-  std::vector<double> sums(static_cast<std::size_t>(n));
-  parallel_for(n, 64, [&](long first, long last) {
-    for (long j = first; j < last; ++j) {
-      double sum = 0.0;
-      for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * static_cast<std::ptrdiff_t>(n)]);
-      sums[static_cast<std::size_t>(j)] = sum;
-    }
-  });
   double largest = 0.0;
-  for (double sum : sums) largest = std::max(largest, sum);
+  for (std::ptrdiff_t j = 0; j < n; ++j) {
+    double sum = 0.0;
+    for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
+    largest = std::max(largest, sum);
+  }
   return largest;
 }
 

@@ -61,8 +61,8 @@ int lu_factorise_wide(double* a, int n, int* pivots,
 double lu_factorise_wide_with_condition(double* a, int n, int* pivots);
 
 // Its two halves, for the benchmark that times them: the 1-norm of an
-// n x n column-major matrix (its largest column sum of absolute values,
-// taken on every core; the same value whatever their number), and the
+// n x n column-major matrix (its largest column sum of absolute values),
+// and the
 // estimate on the factors and pivots of lu_factorise_wide or dgetrf of a
 // matrix whose 1-norm is `norm` (1.0 for n = 0). Throws std::bad_alloc when
 // its work arrays (2 n doubles, n ints) cannot be obtained.

@@ -7,8 +7,8 @@
 // dgecon alone, the solve for the electrodes' rows, A3 made again and
 // inverted), so that what remains above the roof has a name; beside them
 // what bem_head did before, as bem_matrices still does (its checks, its
-// solid angles, the 1-norm on one thread, lu_factorise's panels of 256, its
-// B3) and how far the electrode rows and B3 from it are from bem_head's.
+// solid angles, lu_factorise's panels of 256, its B3) and how far the
+// electrode rows and B3 from it are from bem_head's.
 // Medians of the repetitions, interleaved.
 //
 //   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
@@ -43,17 +43,6 @@ constexpr long kElectrodes = 64;
 
 using Clock = std::chrono::steady_clock;
 
-
-// The 1-norm as bem_head took it before (one thread).
-double one_norm_before(const double* a, int n) {
-  double largest = 0.0;
-  for (long j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (long i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
-    largest = std::max(largest, sum);
-  }
-  return largest;
-}
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -101,8 +90,8 @@ int main(int argc, char** argv) {
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
   std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore, factorisation, narrow,
-      condition, solve, checks, wideAlone, normNow, normBefore, estimateNow, checksBefore;
-  double normDifference = 0.0, rcond = 0.0;
+      condition, solve, checks, wideAlone, normNow, estimateNow, checksBefore;
+  double rcond = 0.0;
   double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
     auto start = Clock::now();
@@ -145,9 +134,6 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const double normA = matrix_one_norm(A.data(), n);
     normNow.push_back(seconds_since(start));
-    start = Clock::now();
-    const double normA0 = one_norm_before(A.data(), n);
-    normBefore.push_back(seconds_since(start));
     copy = A;
 
     start = Clock::now();
@@ -169,7 +155,6 @@ int main(int argc, char** argv) {
     const double rcondNow = lu_reciprocal_condition(copy.data(), n, pivots.data(), normA);
     estimateNow.push_back(seconds_since(start));
     rcond = rcondNow;
-    normDifference = std::max(normDifference, std::fabs(normA - normA0) / normA0);
 
     rowDifference = std::max(rowDifference, difference / largest);
 
@@ -237,7 +222,6 @@ int main(int argc, char** argv) {
   row("  (the 1-norm of A)", normNow);
   row("  (the estimate on the factors)", estimateNow);
   row("  (dgecon on the same factors)", condition);
-  row("before: the 1-norm on one thread", normBefore);
   row("  solve for the electrodes' rows", solve);
   row("  A3 again (K x K solid angles)", innerAngles);
   row("  its inverse B3 (wide-panel LU)", inner);
@@ -245,8 +229,7 @@ int main(int argc, char** argv) {
   row("before: A with bem_matrices' solid angles", assemblyBefore);
   row("before: factorisation in panels of 256", narrow);
   std::printf("electrode rows, bem_matrices' A and LU against bem_head: %.1e of the largest\n", rowDifference);
-  std::printf("1-norm of A on all cores against one: %.1e relative; reciprocal condition %.2e\n",
-              normDifference, rcond);
+  std::printf("reciprocal condition (1-norm) of A: %.2e\n", rcond);
   std::printf("B3, bem_matrices' against bem_head's: %.1e of the largest\n", inverseDifference);
   return 0;
 }
