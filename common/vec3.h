@@ -6,6 +6,7 @@
 //                        so that every caller gets the same last bit
 // vec3_cross(u, v)       u x v
 // vec3_length(p)         sqrt(vec3_dot(p, p)), the Euclidean length
+// vec3_distance(a, b)    vec3_length(vec3_difference(a, b))
 //
 // Inputs and outputs are in the caller's length unit; nothing is checked.
 #pragma once
@@ -29,5 +30,9 @@ inline Point3 vec3_cross(const Point3& u, const Point3& v) {
 }
 
 inline double vec3_length(const Point3& p) { return std::sqrt(vec3_dot(p, p)); }
+
+inline double vec3_distance(const Point3& a, const Point3& b) {
+  return vec3_length(vec3_difference(a, b));
+}
 
 }  // namespace eegscan

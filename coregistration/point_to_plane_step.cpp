@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/matrix_view.h"
+#include "common/vec3.h"
 #include "numeric/symmetric_eigen_of_view.h"
 
 namespace eegscan {
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int kUnknowns = 7;  // rotation vector, translation, scale
 
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3 minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 times(double s, const Point3& a) { return {s * a.x, s * a.y, s * a.z}; }
 
 // Adds weight * row' * row and weight * row * value to the normal equations.
@@ -28,7 +24,7 @@ void add_row(const double* row, double value, double weight, double* normal, dou
 
 // Rotation by the rotation vector w (Rodrigues), column-major.
 void rotation_of(const Point3& w, double* R) {
-  const double angle = std::sqrt(dot(w, w));
+  const double angle = std::sqrt(vec3_dot(w, w));
   const double c = std::cos(angle), s = std::sin(angle);
   const Point3 k = angle > 0.0 ? times(1.0 / angle, w) : Point3{1.0, 0.0, 0.0};
   const double t = 1.0 - c;
@@ -54,7 +50,9 @@ PlaneStep point_to_plane_step(const std::vector<Point3>& points, const std::vect
   // Lever arms in units of the points' spread, so that the rotation,
   // translation and scale columns have like sizes.
   double spread = 0.0;
-  for (const Point3& p : points) spread += dot(minus(p, centre), minus(p, centre));
+  for (const Point3& p : points) {
+    spread += vec3_dot(vec3_difference(p, centre), vec3_difference(p, centre));
+  }
   spread = std::sqrt(spread / static_cast<double>(n));
   if (!(spread > 0.0)) spread = 1.0;
 
@@ -62,20 +60,22 @@ PlaneStep point_to_plane_step(const std::vector<Point3>& points, const std::vect
   double rhs[kUnknowns] = {0.0};
   const int used = withScale ? kUnknowns : kUnknowns - 1;
   for (std::size_t i = 0; i < n; ++i) {
-    const Point3 arm = times(1.0 / spread, minus(points[i], centre));
-    const Point3 turn = cross(arm, normals[i]);
-    const double row[kUnknowns] = {turn.x, turn.y, turn.z, normals[i].x, normals[i].y,
-                                   normals[i].z, withScale ? dot(normals[i], arm) : 0.0};
-    add_row(row, -dot(normals[i], minus(points[i], closest[i])), 1.0, normal, rhs);
+    const Point3 arm = times(1.0 / spread, vec3_difference(points[i], centre));
+    const Point3 turn = vec3_cross(arm, normals[i]);
+    const double scale = withScale ? vec3_dot(normals[i], arm) : 0.0;
+    const double row[kUnknowns] = {turn.x, turn.y, turn.z, normals[i].x,
+                                   normals[i].y, normals[i].z, scale};
+    add_row(row, -vec3_dot(normals[i], vec3_difference(points[i], closest[i])), 1.0, normal, rhs);
   }
   const Point3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
   for (std::size_t k = 0; k < fiducials.size() && fiducialWeight > 0.0; ++k) {
-    const Point3 arm = times(1.0 / spread, minus(fiducials[k], centre));
+    const Point3 arm = times(1.0 / spread, vec3_difference(fiducials[k], centre));
     for (const Point3& e : axes) {
-      const Point3 turn = cross(arm, e);
-      const double row[kUnknowns] = {turn.x, turn.y, turn.z, e.x, e.y, e.z,
-                                     withScale ? dot(e, arm) : 0.0};
-      add_row(row, -dot(e, minus(fiducials[k], targets[k])), fiducialWeight, normal, rhs);
+      const Point3 turn = vec3_cross(arm, e);
+      const double row[kUnknowns] = {
+          turn.x, turn.y, turn.z, e.x, e.y, e.z, withScale ? vec3_dot(e, arm) : 0.0};
+      add_row(row, -vec3_dot(e, vec3_difference(fiducials[k], targets[k])), fiducialWeight, normal,
+              rhs);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "bem/surface_solid_angle.h"
 #include "common/interrupt.h"
 #include "common/parallel_for.h"
+#include "common/vec3.h"
 #include "meshes/point_triangle_distance.h"
 
 namespace eegscan {
@@ -18,12 +19,6 @@ namespace eegscan {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-Point3 difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 cross(const Point3& u, const Point3& v) {
-  return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-double dot(const Point3& u, const Point3& v) { return (u.x * v.x + u.y * v.y) + u.z * v.z; }
 
 SurfaceProblem problem_of(ErrorKind kind, const std::string& message = "") {
   SurfaceProblem problem;
@@ -66,10 +61,10 @@ void find_degenerate_triangles(const HeadSurface& scaled, const HeadSurface& giv
     const Point3& a = scaled.vertices[corner[0]];
     const Point3& b = scaled.vertices[corner[1]];
     const Point3& c = scaled.vertices[corner[2]];
-    const Point3 ab = difference(b, a), ac = difference(c, a), bc = difference(c, b);
-    const Point3 normal = cross(ab, ac);
-    const double longestSquared = std::max({dot(ab, ab), dot(ac, ac), dot(bc, bc)});
-    if (std::sqrt(dot(normal, normal)) <= 1e-12 * longestSquared ||
+    const Point3 ab = vec3_difference(b, a), ac = vec3_difference(c, a), bc = vec3_difference(c, b);
+    const Point3 normal = vec3_cross(ab, ac);
+    const double longestSquared = std::max({vec3_dot(ab, ab), vec3_dot(ac, ac), vec3_dot(bc, bc)});
+    if (std::sqrt(vec3_dot(normal, normal)) <= 1e-12 * longestSquared ||
         longestSquared <= shortestEdge * shortestEdge) {
       if (++problem.count <= kMostListed) {
         problem.triangles.push_back(t);
@@ -166,9 +161,9 @@ double volume6(const HeadSurface& surface) {
   double sum = 0.0;
   for (int t = 0; t < surface.nTriangles; ++t) {
     const int* corner = surface.triangles + 3 * t;
-    sum += dot(difference(surface.vertices[corner[0]], origin),
-               cross(difference(surface.vertices[corner[1]], origin),
-                     difference(surface.vertices[corner[2]], origin)));
+    sum += vec3_dot(vec3_difference(surface.vertices[corner[0]], origin),
+                    vec3_cross(vec3_difference(surface.vertices[corner[1]], origin),
+                               vec3_difference(surface.vertices[corner[2]], origin)));
   }
   return sum;
 }

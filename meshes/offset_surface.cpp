@@ -11,6 +11,7 @@
 #include "bem/head_scale.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/vec3.h"
 #include "meshes/vertex_neighbours.h"
 #include "meshes/vertex_normals.h"
 
@@ -41,8 +42,6 @@ Point3 triangle_normal(const Point3* v, const int* corner) {
   return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
 }
 
-double dot(const Point3& a, const Point3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-
 double mean_edge(const HeadSurface& surface) {
   double sum = 0.0;
   for (int t = 0; t < surface.nTriangles; ++t) {
@@ -51,7 +50,7 @@ double mean_edge(const HeadSurface& surface) {
       const Point3& a = surface.vertices[corner[k]];
       const Point3& b = surface.vertices[corner[(k + 1) % 3]];
       const Point3 d = {b.x - a.x, b.y - a.y, b.z - a.z};
-      sum += std::sqrt(dot(d, d));
+      sum += std::sqrt(vec3_dot(d, d));
     }
   }
   return sum / (3.0 * surface.nTriangles);
@@ -74,7 +73,7 @@ void relax_tangentially(std::vector<Point3>& vertices, const SurfaceMesh& mesh,
     }
     const double n = static_cast<double>(neighbours[i].size());
     Point3 u = {centre.x / n - before[i].x, centre.y / n - before[i].y, centre.z / n - before[i].z};
-    const double along = dot(u, normals[i]);
+    const double along = vec3_dot(u, normals[i]);
     u = {u.x - along * normals[i].x, u.y - along * normals[i].y, u.z - along * normals[i].z};
     vertices[i] = {before[i].x + 0.5 * u.x, before[i].y + 0.5 * u.y, before[i].z + 0.5 * u.z};
   }
@@ -93,8 +92,8 @@ bool mark_folds(const std::vector<Point3>& vertices, const SurfaceMesh& mesh, do
   for (int t = 0; t < nTriangles; ++t) {
     const int* corner = mesh.triangles.data() + 3 * t;
     const Point3 n = triangle_normal(vertices.data(), corner);
-    bool fold = dot(n, n) <= smallArea2;
-    for (int k = 0; k < 3 && !fold; ++k) fold = dot(n, normals[corner[k]]) <= 0.0;
+    bool fold = vec3_dot(n, n) <= smallArea2;
+    for (int k = 0; k < 3 && !fold; ++k) fold = vec3_dot(n, normals[corner[k]]) <= 0.0;
     if (fold) {
       any = true;
       for (int k = 0; k < 3; ++k) folded[corner[k]] = 1;

@@ -23,6 +23,7 @@
 
 #include "bem/check_head_surfaces.h"
 #include "common/interrupt.h"
+#include "common/vec3.h"
 #include "meshes/vertex_normals.h"
 
 namespace eegscan {
@@ -45,8 +46,6 @@ constexpr int kFlipPasses = 10;
 [[noreturn]] void problem(ErrorKind kind, const std::string& message) {
   throw EegscanError(kind, message);
 }
-
-double dot(const Point3& a, const Point3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 
 Point3 triangle_normal(const std::vector<Point3>& v, const int* corner) {
   const Point3& a = v[corner[0]];
@@ -165,9 +164,9 @@ void equalize_valences(Mesh& mesh) {
       const Point3 old = {n1.x + n2.x, n1.y + n2.y, n1.z + n2.z};
       const Point3 m1 = corner_normal(mesh, a, c, d), m2 = corner_normal(mesh, c, b, d);
       // Each new triangle within about 25 degrees of the pair it replaces.
-      const double limit = 0.9 * std::sqrt(dot(old, old));
-      if (dot(m1, old) <= limit * std::sqrt(dot(m1, m1)) ||
-          dot(m2, old) <= limit * std::sqrt(dot(m2, m2))) {
+      const double limit = 0.9 * std::sqrt(vec3_dot(old, old));
+      if (vec3_dot(m1, old) <= limit * std::sqrt(vec3_dot(m1, m1)) ||
+          vec3_dot(m2, old) <= limit * std::sqrt(vec3_dot(m2, m2))) {
         continue;
       }
       CGAL::Euler::flip_edge(h, mesh);
@@ -213,7 +212,7 @@ void relax_onto(SurfaceMesh& mesh, const Tree& tree) {
   for (int t = 0; t < nTriangles; ++t) {
     const int* corner = mesh.triangles.data() + 3 * t;
     const Point3 n = triangle_normal(before, corner);
-    const double area = std::sqrt(dot(n, n));
+    const double area = std::sqrt(vec3_dot(n, n));
     const Point3& a = before[corner[0]];
     const Point3& b = before[corner[1]];
     const Point3& c = before[corner[2]];
@@ -230,7 +229,7 @@ void relax_onto(SurfaceMesh& mesh, const Tree& tree) {
     const double w = weight[i];
     Point3 u = {weighted[i].x / w - before[i].x, weighted[i].y / w - before[i].y,
                 weighted[i].z / w - before[i].z};
-    const double along = dot(u, normals[i]);
+    const double along = vec3_dot(u, normals[i]);
     u = {u.x - along * normals[i].x, u.y - along * normals[i].y, u.z - along * normals[i].z};
     const CgalPoint onSurface =
         tree.closest_point(CgalPoint(before[i].x + u.x, before[i].y + u.y, before[i].z + u.z));
@@ -242,7 +241,7 @@ void relax_onto(SurfaceMesh& mesh, const Tree& tree) {
       const int* corner = mesh.triangles.data() + 3 * t;
       const Point3 old = triangle_normal(before, corner);
       const Point3 now = triangle_normal(mesh.vertices, corner);
-      if (dot(old, now) > 0.01 * dot(old, old)) continue;
+      if (vec3_dot(old, now) > 0.01 * vec3_dot(old, old)) continue;
       folded = true;
       for (int k = 0; k < 3; ++k) mesh.vertices[corner[k]] = before[corner[k]];
     }

@@ -182,8 +182,9 @@ std::unique_ptr<double[]> working_storage(std::size_t count) {
 
 }  // namespace
 
-WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre, bool keepSamples) {
+WorkingData working_data(const WorkingSpace& space, const MatrixView& data, bool centre,
+                         bool keepSamples) {
+  const Reference& reference = space.reference;
   WorkingData working;
   working.electrodeData = data;
   // One pass gives the largest magnitude, whether every value is finite and,
@@ -209,7 +210,6 @@ WorkingData working_data(const WorkingSpace& space, const Reference& reference,
   if (!keepSamples && space.form != WorkingSpace::Form::dense && space.dimension >= 16) {
     // Made again block by block for the covariance (data_subspace).
     working.space = &space;
-    working.reference = &reference;
     working.samples = MatrixView{nullptr, space.dimension, nSamples, space.dimension};
     return working;
   }
@@ -265,7 +265,7 @@ std::vector<double> streamed_covariance(const WorkingData& data) {
         std::vector<double>& block = blocks[share];
         block.resize(static_cast<std::size_t>(n) * count);
         norms[first / kCovarianceBlockSamples] =
-            working_block(space, *data.reference, data, first, count, block, out);
+            working_block(space, space.reference, data, first, count, block, out);
       },
       matrix_view(covariance.data(), dimension, dimension));
   StepNorms total;
@@ -274,7 +274,7 @@ std::vector<double> streamed_covariance(const WorkingData& data) {
     total.prepared += block.prepared;
     total.left += block.left;
   }
-  require_signal_left(data, *data.reference, total);
+  require_signal_left(data, space.reference, total);
   return covariance;
 }
 
@@ -323,18 +323,18 @@ void working_samples(const WorkingData& data, long first, long count, double* ou
     std::vector<double> block(static_cast<std::size_t>(n) * kBlockSamples);
     for (long b = begin; b < end; ++b) {
       const long offset = b * kBlockSamples;
-      working_block(*data.space, *data.reference, data, first + offset,
+      working_block(*data.space, data.space->reference, data, first + offset,
                     std::min(kBlockSamples, count - offset), block, out + offset * dimension,
                     false);
     }
   });
 }
 
-void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
+void referenced_electrode_block(const WorkingData& data, const WorkingSpace& space, long first,
                                 long count, double* out) {
   const long n = data.electrodeData.rows;
   for (long t = 0; t < count; ++t) prepared_column(data, first + t, &out[t * n]);
-  apply_reference(reference, matrix_view(out, n, count));
+  apply_reference(space.reference, matrix_view(out, n, count));
 }
 
 }  // namespace eegscan

@@ -55,19 +55,12 @@ struct WorkingData {
   bool asGiven = false;          // samples is the caller's array, untouched
   // Set when the samples are not kept (samples.data is then nullptr): the
   // transform data_subspace makes them with, block by block.
+  // The space's reference applies.
   const WorkingSpace* space = nullptr;
-  const Reference* reference = nullptr;
 };
 
-// The form data_subspace.cpp defines, with the reference apart: give it the
-// space's own (the one-object form below does).
-WorkingData working_data(const WorkingSpace& space, const Reference& reference,
-                         const MatrixView& data, bool centre, bool keepSamples = true);
-
-inline WorkingData working_data(const WorkingSpace& space, const MatrixView& data, bool centre,
-                                bool keepSamples = true) {
-  return working_data(space, space.reference, data, centre, keepSamples);
-}
+WorkingData working_data(const WorkingSpace& space, const MatrixView& data, bool centre,
+                         bool keepSamples = true);
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension);
 
@@ -77,9 +70,9 @@ void working_samples(const WorkingData& data, long first, long count, double* ou
 
 // The electrode data as the working data saw them, referenced, samples
 // [first, first + count): column t is dataScale (data(:, first + t) - mean)
-// with the reference applied; for fits and explained variances in electrode
-// space. Writes nElectrodes x count values to out.
-void referenced_electrode_block(const WorkingData& data, const Reference& reference, long first,
+// with the space's reference applied; for fits and explained variances in
+// electrode space. Writes nElectrodes x count values to out.
+void referenced_electrode_block(const WorkingData& data, const WorkingSpace& space, long first,
                                 long count, double* out);
 
 }  // namespace eegscan

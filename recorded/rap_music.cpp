@@ -11,6 +11,7 @@
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/lapack_views.h"
 #include "common/parallel_for.h"
 #include "common/simd.h"
 #include "numeric/symmetric_eigen_of_view.h"
@@ -144,14 +145,12 @@ std::vector<double> projected_basis(const std::vector<double>& X, int count, con
   for (int m = 0; m < count; ++m) project_out(Ao, nFound, dimension, &Y[m * dimension]);
   const int m = static_cast<int>(dimension), n = count;
   std::vector<double> sigma(n), left(static_cast<std::size_t>(m) * n);
-  double vt = 0.0, optimal = 0.0;
-  int info = 0, lwork = -1, one = 1;
-  dgesvd_("S", "N", &m, &n, Y.data(), &m, sigma.data(), left.data(), &m, &vt, &one, &optimal,
-          &lwork, &info, 1, 1);
-  lwork = static_cast<int>(optimal);
-  std::vector<double> work(std::max(1, lwork));
-  dgesvd_("S", "N", &m, &n, Y.data(), &m, sigma.data(), left.data(), &m, &vt, &one, work.data(),
-          &lwork, &info, 1, 1);
+  double vt = 0.0;
+  const int one = 1;
+  const int info = with_lapack_workspace([&](double* work, const int* lwork, int* status) {
+    dgesvd_("S", "N", &m, &n, Y.data(), &m, sigma.data(), left.data(), &m, &vt, &one, work, lwork,
+            status, 1, 1);
+  });
   if (info != 0) throw EegscanError(ErrorKind::numeric, "the projected signal subspace's SVD did not converge");
   int rank = 0;
   while (rank < n && rank < keep && sigma[rank] > 1e-10 * sigma[0]) ++rank;
@@ -185,12 +184,9 @@ struct LeadFieldQr {
 LeadFieldQr lead_field_qr(std::vector<double> A, int nDipoles, long dimension) {
   const int m = static_cast<int>(dimension), n = nDipoles;
   std::vector<double> tau(n);
-  int info = 0, lwork = -1;
-  double optimal = 0.0;
-  dgeqrf_(&m, &n, A.data(), &m, tau.data(), &optimal, &lwork, &info);
-  lwork = std::max(1, static_cast<int>(optimal));
-  std::vector<double> work(lwork);
-  dgeqrf_(&m, &n, A.data(), &m, tau.data(), work.data(), &lwork, &info);
+  int info = with_lapack_workspace([&](double* work, const int* lwork, int* status) {
+    dgeqrf_(&m, &n, A.data(), &m, tau.data(), work, lwork, status);
+  });
   LeadFieldQr qr;
   qr.R.assign(static_cast<std::size_t>(n) * n, 0.0);
   for (int j = 0; j < n; ++j) {
@@ -199,11 +195,9 @@ LeadFieldQr lead_field_qr(std::vector<double> A, int nDipoles, long dimension) {
       throw EegscanError(ErrorKind::numeric, "the lead fields of the dipoles found are linearly dependent");
     }
   }
-  lwork = -1;
-  dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), &optimal, &lwork, &info);
-  lwork = std::max(1, static_cast<int>(optimal));
-  work.resize(lwork);
-  dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), work.data(), &lwork, &info);
+  info = with_lapack_workspace([&](double* work, const int* lwork, int* status) {
+    dorgqr_(&m, &n, &n, A.data(), &m, tau.data(), work, lwork, status);
+  });
   if (info != 0) throw EegscanError(ErrorKind::numeric, "the lead fields' QR factorisation failed");
   qr.Q = std::move(A);
   return qr;
@@ -330,7 +324,7 @@ double explained_variance_in_working_space(const LeadFieldQr& qr, int nDipoles,
 // (nElectrodes x nDipoles) and M the moments in the working data's scale;
 // a block of samples at a time, the fit one matrix product per block. For
 // whitened working spaces, whose coordinates weigh the electrodes unequally.
-double explained_variance(const WorkingData& data, const Reference& reference,
+double explained_variance(const WorkingData& data, const WorkingSpace& space,
                           const std::vector<double>& leadFields, int nDipoles,
                           const std::vector<double>& moments) {
   const long nElectrodes = data.electrodeData.rows, nSamples = data.electrodeData.columns;
@@ -340,7 +334,7 @@ double explained_variance(const WorkingData& data, const Reference& reference,
     interruption_point();
     const long count = std::min(kFitBlockSamples, nSamples - first);
     const std::size_t size = static_cast<std::size_t>(nElectrodes) * count;
-    referenced_electrode_block(data, reference, first, count, block.data());
+    referenced_electrode_block(data, space, first, count, block.data());
     total += sum_of_squares(block.data(), static_cast<long>(size));
     multiply_matrices(static_cast<int>(nElectrodes), static_cast<int>(count), nDipoles, -1.0,
                       leadFields.data(), nElectrodes, &moments[first * nDipoles], nDipoles, 1.0,
@@ -420,15 +414,14 @@ void refine_found_dipole(const RapRefinement& refinement, const std::vector<doub
 // appended to leadFields, and its working-space form (dimension) to
 // workingLeadFields.
 void append_lead_field(LeadFieldSource& source, const WorkingSpace& space,
-                       const Reference& reference, const RapRefinement* refinement,
-                       const RapDipole& dipole, std::vector<double>& leadFields,
+                       const RapRefinement* refinement, const RapDipole& dipole, std::vector<double>& leadFields,
                        std::vector<double>& workingLeadFields) {
   const long nElectrodes = space.nElectrodes, dimension = space.dimension;
   std::vector<double> referenced(static_cast<std::size_t>(nElectrodes) * 3);
   if (dipole.refined) {
     refinement->field->referenced(dipole.position, referenced.data());
   } else {
-    source.referenced_lead_field(dipole.gridIndex, reference,
+    source.referenced_lead_field(dipole.gridIndex, space.reference,
                                  matrix_view(referenced.data(), nElectrodes, 3));
   }
   std::vector<double> leadField(nElectrodes);
@@ -446,7 +439,7 @@ void append_lead_field(LeadFieldSource& source, const WorkingSpace& space,
 
 // Moments and explained variance of the dipoles found, all jointly, least
 // squares in the working space; the moments in the data's unit.
-void fit_dipoles(const WorkingSpace& space, const Reference& reference, const WorkingData& data,
+void fit_dipoles(const WorkingSpace& space, const WorkingData& data,
                  const SignalSubspace& subspace, const std::vector<double>& workingLeadFields,
                  RapResult& result) {
   const int nDipoles = static_cast<int>(result.dipoles.size());
@@ -454,7 +447,7 @@ void fit_dipoles(const WorkingSpace& space, const Reference& reference, const Wo
   result.moments = fitted_moments(qr, nDipoles, space, data);
   result.explainedVariance =
       space.form == WorkingSpace::Form::dense
-          ? explained_variance(data, reference, result.leadFields, nDipoles, result.moments)
+          ? explained_variance(data, space, result.leadFields, nDipoles, result.moments)
           : explained_variance_in_working_space(qr, nDipoles, subspace);
   if (data.dataScale != 1.0) {
     for (double& moment : result.moments) moment /= data.dataScale;
@@ -463,15 +456,9 @@ void fit_dipoles(const WorkingSpace& space, const Reference& reference, const Wo
 
 }  // namespace
 
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                    bool truncated) {
-  return rap_music(source, space, reference, data, subspace, nSources, truncated, nullptr);
-}
-
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                    bool truncated, const RapRefinement* refinement) {
+RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const WorkingData& data,
+                    const SignalSubspace& subspace, int nSources, bool truncated,
+                    const RapRefinement* refinement) {
   const long dimension = space.dimension;
   const long nPoints = source.point_count();
   const int nSignal = subspace.signalDim;
@@ -497,7 +484,7 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
     RapDipole dipole = scan_grid(passes, dimension, basis, kept, Ao, nFound, correlation, orientation);
     if (refinement != nullptr) refine_found_dipole(*refinement, basis, kept, Ao, nFound, dipole);
     result.dipoles.push_back(dipole);
-    append_lead_field(source, space, reference, refinement, dipole, result.leadFields,
+    append_lead_field(source, space, refinement, dipole, result.leadFields,
                       workingLeadFields);
     if (extend_basis(Ao, nFound, dimension,
                      std::vector<double>(workingLeadFields.end() - dimension, workingLeadFields.end()))) {
@@ -511,11 +498,11 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Re
     result.leadFields.clear();
     workingLeadFields.clear();
     for (const RapDipole& dipole : result.dipoles) {
-      append_lead_field(source, space, reference, refinement, dipole, result.leadFields,
+      append_lead_field(source, space, refinement, dipole, result.leadFields,
                         workingLeadFields);
     }
   }
-  fit_dipoles(space, reference, data, subspace, workingLeadFields, result);
+  fit_dipoles(space, data, subspace, workingLeadFields, result);
   return result;
 }
 

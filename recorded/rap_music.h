@@ -71,9 +71,6 @@ struct RapResult {
   double explainedVariance = 0.0;
 };
 
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const WorkingData& data,
-                    const SignalSubspace& subspace, int nSources, bool truncated);
-
 // The lead field between grid points that refinement needs.
 struct RapRefinement {
   ContinuousLeadField* field = nullptr;
@@ -82,28 +79,6 @@ struct RapRefinement {
 
 RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const WorkingData& data,
                     const SignalSubspace& subspace, int nSources, bool truncated,
-                    const RapRefinement* refinement);
-
-// The forms rap_music.cpp defines, with the reference apart: give them the
-// space's own (the one-object forms above do).
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                    bool truncated);
-RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Reference& reference,
-                    const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                    bool truncated, const RapRefinement* refinement);
-
-inline RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space,
-                           const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                           bool truncated) {
-  return rap_music(source, space, space.reference, data, subspace, nSources, truncated);
-}
-
-inline RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space,
-                           const WorkingData& data, const SignalSubspace& subspace, int nSources,
-                           bool truncated, const RapRefinement* refinement) {
-  return rap_music(source, space, space.reference, data, subspace, nSources, truncated,
-                   refinement);
-}
+                    const RapRefinement* refinement = nullptr);
 
 }  // namespace eegscan
