@@ -96,7 +96,7 @@ TEST(LaneCentroidSolidAngles, AsCentroidSolidAnglesToTwoUnitsInTheLastPlace) {
   EXPECT_LE(worst, 2.0);
 }
 
-TEST(LaneSurfaceSolidAngles, AsSurfaceSolidAngleToRoundingInsideOnAndOutside) {
+TEST(LaneSurfaceSolidAngles, AsSurfaceSolidAngleToRoundingInsideAndOutside) {
   // An icosphere's 1,280 triangles seen from points inside (the totals
   // 4*pi) and outside (0), far and within 1e-3 of its radius beside a
   // triangle's centroid, 36 points in all, not a multiple of the lanes.
