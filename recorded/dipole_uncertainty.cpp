@@ -10,6 +10,7 @@
 #include "common/point3.h"
 #include "common/vec3.h"
 #include "recorded/data_subspace.h"
+#include "recorded/orthogonal_complement.h"
 #include "recorded/refine_dipole.h"
 
 namespace eegscan {
@@ -129,17 +130,7 @@ std::vector<double> position_covariance_from_curvature(ContinuousLeadField& fiel
   }
   // Projected column by column (two Gram-Schmidt passes): the columns
   // keep their lengths' meaning, unlike an orthonormalised basis.
-  for (int a = 0; a < nParameters; ++a) {
-    double* y = &D[a * dimension];
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int j = 0; j < nFound; ++j) {
-        const double* e = &Ao[j * dimension];
-        double dot = 0.0;
-        for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
-        for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
-      }
-    }
-  }
+  for (int a = 0; a < nParameters; ++a) project_out(Ao, nFound, dimension, &D[a * dimension]);
   std::vector<double> S(static_cast<std::size_t>(nDipoles) * nDipoles, 0.0);
   for (int j = 0; j < nDipoles; ++j) {
     for (int k = 0; k < nDipoles; ++k) {

@@ -18,6 +18,7 @@
 #include "recorded/data_subspace.h"
 #include "recorded/for_each_point.h"
 #include "recorded/music_map.h"
+#include "recorded/orthogonal_complement.h"
 #include "recorded/refine_dipole.h"
 #include "recorded/remembering_lead_field_source.h"
 #include "recorded/sum_of_squares.h"
@@ -122,20 +123,6 @@ double point_correlation(const PointDecomposition& d, const double* Us, int nSig
   return std::sqrt(std::max(work.lambda[0], 0.0));
 }
 
-// Removes from y (dimension values) its part in the span of the nFound
-// orthonormal columns of Ao; two Gram-Schmidt passes, since one leaves
-// rounding of the order of the removed part behind.
-void project_out(const std::vector<double>& Ao, int nFound, long dimension, double* y) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int j = 0; j < nFound; ++j) {
-      const double* e = &Ao[j * dimension];
-      double dot = 0.0;
-      for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
-      for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
-    }
-  }
-}
-
 // Orthonormal basis of the columns of P X (dimension x count), P the
 // projector on the complement of Ao: the left singular vectors with
 // singular values above 1e-10 of the largest, at most `keep` of them.
@@ -157,18 +144,6 @@ std::vector<double> projected_basis(const std::vector<double>& X, int count, con
   *kept = rank;
   left.resize(static_cast<std::size_t>(m) * rank);
   return left;
-}
-
-// Appends the unit vector of v's part orthogonal to Ao (two Gram-Schmidt
-// passes) to Ao; false when nothing is left of v.
-bool extend_basis(std::vector<double>& Ao, int nFound, long dimension, std::vector<double> v) {
-  const double start = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
-  project_out(Ao, nFound, dimension, v.data());
-  const double norm = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
-  if (!(norm > 1e-12 * start)) return false;
-  for (double& x : v) x /= norm;
-  Ao.insert(Ao.end(), v.begin(), v.end());
-  return true;
 }
 
 // Samples per block of the passes over the data after the scan.
@@ -486,7 +461,7 @@ RapResult rap_music(LeadFieldSource& source, const WorkingSpace& space, const Wo
     result.dipoles.push_back(dipole);
     append_lead_field(source, space, refinement, dipole, result.leadFields,
                       workingLeadFields);
-    if (extend_basis(Ao, nFound, dimension,
+    if (extend_orthonormal_basis(Ao, nFound, dimension,
                      std::vector<double>(workingLeadFields.end() - dimension, workingLeadFields.end()))) {
       ++nFound;
     }

@@ -8,24 +8,12 @@
 #include "common/error_kind.h"
 #include "common/lapack_views.h"
 #include "recorded/nelder_mead.h"
+#include "recorded/orthogonal_complement.h"
 #include "recorded/rap_music.h"
 
 namespace eegscan {
 
 namespace {
-
-// Removes from y its part in span(Ao); two Gram-Schmidt passes, since one
-// leaves rounding of the order of the removed part behind.
-void project_out(const std::vector<double>& Ao, int nFound, long dimension, double* y) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int j = 0; j < nFound; ++j) {
-      const double* e = &Ao[j * dimension];
-      double dot = 0.0;
-      for (long i = 0; i < dimension; ++i) dot += e[i] * y[i];
-      for (long i = 0; i < dimension; ++i) y[i] -= dot * e[i];
-    }
-  }
-}
 
 // Thin SVD of the m x n column-major a (overwritten): sigma (min(m, n)),
 // left m x min, right' min x n.
@@ -98,17 +86,6 @@ std::vector<double> projected_signal_basis(const double* X, int count, const std
   *kept = rank;
   left.resize(static_cast<std::size_t>(m) * rank);
   return left;
-}
-
-bool extend_orthonormal_basis(std::vector<double>& Ao, int nFound, long dimension,
-                              std::vector<double> v) {
-  const double start = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
-  project_out(Ao, nFound, dimension, v.data());
-  const double norm = std::sqrt(std::inner_product(v.begin(), v.end(), v.begin(), 0.0));
-  if (!(norm > 1e-12 * start)) return false;
-  for (double& x : v) x /= norm;
-  Ao.insert(Ao.end(), v.begin(), v.end());
-  return true;
 }
 
 double grid_spacing_at(const MatrixView& grid, long index) {

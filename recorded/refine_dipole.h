@@ -59,10 +59,6 @@ double projected_correlation(const double* G, long dimension, const std::vector<
 std::vector<double> projected_signal_basis(const double* X, int count, const std::vector<double>& Ao,
                                            int nFound, long dimension, int keep, int* kept);
 
-// Appends v's unit part orthogonal to Ao; false when nothing is left of it.
-bool extend_orthonormal_basis(std::vector<double>& Ao, int nFound, long dimension,
-                              std::vector<double> v);
-
 // polish_dipoles: RAP/TRAP-MUSIC refines dipole i with dipoles 1 .. i-1
 // projected away and the later ones still in the signal subspace; this
 // refines every refined dipole again from where it is, with all the others
