@@ -36,6 +36,7 @@ int with_lapack_workspace(Call&& call) {
   int info = 0, lwork = -1;
   double optimal = 0.0;
   call(&optimal, &lwork, &info);
+  if (info != 0) return info;  // an argument the routine refuses
   lwork = std::max(1, static_cast<int>(optimal));
   std::vector<double> work(static_cast<std::size_t>(lwork));
   call(work.data(), &lwork, &info);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "common/error_kind.h"
 
@@ -58,10 +59,10 @@ ChannelMatch match_channels(const std::vector<std::string>& electrodeLabels,
     electrodeOf[folded(electrodeLabels[e])] = static_cast<long>(e);
   }
   std::vector<long> rowOf(electrodeLabels.size(), -1);
-  std::map<std::string, bool> isRow;
+  std::set<std::string> isRow;
   for (std::size_t r = 0; r < rowLabels.size(); ++r) {
     const std::string key = folded(rowLabels[r]);
-    isRow[key] = true;
+    isRow.insert(key);
     const auto electrode = electrodeOf.find(key);
     if (electrode == electrodeOf.end()) continue;  // not EEG of this head
     if (rowOf[electrode->second] >= 0) {

@@ -10,7 +10,7 @@
 
 using eegscan::EegscanError;
 using eegscan::ErrorKind;
-using eegscan::SurfaceMesh;
+using eegscan::SurfaceArrays;
 using eegscan::read_surface_file;
 
 namespace {
@@ -27,7 +27,7 @@ void read_surface(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // As read_electrodes: a leading ~ is the home folder.
   const char* home = std::getenv("HOME");
   if (home != nullptr && (path == "~" || path.rfind("~/", 0) == 0)) path = home + path.substr(1);
-  const SurfaceMesh mesh = read_surface_file(path);
+  const SurfaceArrays mesh = read_surface_file(path);
 
   const std::size_t nVertices = mesh.vertices.size() / 3;
   plhs[0] = mxCreateDoubleMatrix(nVertices, 3, mxREAL);

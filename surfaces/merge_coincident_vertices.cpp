@@ -22,7 +22,7 @@ std::uint64_t position_hash(const double* p) {
 
 }  // namespace
 
-SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners) {
+SurfaceArrays merge_coincident_vertices(const std::vector<double>& corners) {
   const std::size_t nCorners = corners.size() / 3;
   // Open addressing over a power-of-two table at most half full: one probe
   // sequence per corner in a flat array, which keeps a surface of a million
@@ -31,7 +31,7 @@ SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners) {
   while (capacity < 2 * nCorners) capacity *= 2;
   const std::size_t mask = capacity - 1;
   std::vector<std::int64_t> slots(capacity, -1);  // vertex numbers
-  SurfaceMesh mesh;
+  SurfaceArrays mesh;
   mesh.faces.resize(nCorners);
   for (std::size_t k = 0; k < nCorners; ++k) {
     const double* p = &corners[3 * k];

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -20,6 +20,6 @@ namespace eegscan {
 //   equal when their coordinates compare equal (so 0 and -0 are one
 //   position); nothing within a tolerance is merged. Expected linear time
 //   (a hash of the coordinates, open addressing in a flat table).
-SurfaceMesh merge_coincident_vertices(const std::vector<double>& corners);
+SurfaceArrays merge_coincident_vertices(const std::vector<double>& corners);
 
 }  // namespace eegscan

@@ -21,7 +21,7 @@ std::uint32_t big_endian_word(const unsigned char* p) {
 
 }  // namespace
 
-SurfaceMesh read_freesurfer_surface(std::string_view bytes, const std::string& path) {
+SurfaceArrays read_freesurfer_surface(std::string_view bytes, const std::string& path) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xFF && (data[2] == 0xFF || data[2] == 0xFD)) {
@@ -58,7 +58,7 @@ SurfaceMesh read_freesurfer_surface(std::string_view bytes, const std::string& p
   }
   if (nFaces == 0) fail_at(path, position - 4, "the surface holds no triangles");
 
-  SurfaceMesh mesh;
+  SurfaceArrays mesh;
   mesh.vertices.resize(3 * std::size_t(nVertices));
   for (std::size_t k = 0; k < mesh.vertices.size(); ++k, position += 4) {
     const std::uint32_t word = big_endian_word(data + position);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -28,6 +28,6 @@ namespace eegscan {
 // counts that need more bytes than follow (a truncated file: checked before
 // anything is allocated), a coordinate that is not finite, a vertex number
 // outside [0, nV), no triangles.
-SurfaceMesh read_freesurfer_surface(std::string_view bytes, const std::string& path);
+SurfaceArrays read_freesurfer_surface(std::string_view bytes, const std::string& path);
 
 }  // namespace eegscan

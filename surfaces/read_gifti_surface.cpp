@@ -408,7 +408,7 @@ class ArrayReader {
 
 }  // namespace
 
-SurfaceMesh read_gifti_surface(std::string_view bytes, const std::string& path) {
+SurfaceArrays read_gifti_surface(std::string_view bytes, const std::string& path) {
   const std::vector<DataArrayText> arrays = parse_data_arrays(bytes, path);
   int points = -1;
   int triangles = -1;
@@ -433,7 +433,7 @@ SurfaceMesh read_gifti_surface(std::string_view bytes, const std::string& path) 
                            "; a GIfTI surface has a pointset and triangles (this may be data "
                            "on a surface, such as a shape or functional file)");
   }
-  SurfaceMesh mesh;
+  SurfaceArrays mesh;
   std::size_t nVertices = 0;
   std::size_t nFaces = 0;
   mesh.vertices = ArrayReader(arrays[points], points, path).values(&nVertices);

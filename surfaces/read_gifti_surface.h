@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -36,6 +36,6 @@ namespace eegscan {
 // exactly that many bytes and no more), bad Base64, a corrupt compressed
 // stream, a coordinate that is not finite, a vertex number that is not a
 // whole number in [0, nV), no triangles.
-SurfaceMesh read_gifti_surface(std::string_view bytes, const std::string& path);
+SurfaceArrays read_gifti_surface(std::string_view bytes, const std::string& path);
 
 }  // namespace eegscan

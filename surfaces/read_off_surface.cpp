@@ -7,7 +7,7 @@
 
 namespace eegscan {
 
-SurfaceMesh read_off_surface(std::string_view text, const std::string& path) {
+SurfaceArrays read_off_surface(std::string_view text, const std::string& path) {
   SurfaceText reader(text, path, '#');
   std::vector<std::string_view> tokens;
   if (!reader.next_line(&tokens)) reader.fail("an empty file, not an OFF surface");
@@ -30,7 +30,7 @@ SurfaceMesh read_off_surface(std::string_view text, const std::string& path) {
   }
   if (nFaces == 0) reader.fail("the surface holds no faces");
 
-  SurfaceMesh mesh;
+  SurfaceArrays mesh;
   for (std::int64_t k = 0; k < nVertices; ++k) {
     if (!reader.next_line(&tokens)) {
       reader.fail("the file ends after " + std::to_string(k) + " of its " +

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -28,6 +28,6 @@ namespace eegscan {
 // that ends too soon or holds a token that is no number, a coordinate that
 // is not finite, a polygon of fewer than 3 corners, a vertex number outside
 // [0, nV), a file that ends before its counts are met, no triangles.
-SurfaceMesh read_off_surface(std::string_view text, const std::string& path);
+SurfaceArrays read_off_surface(std::string_view text, const std::string& path);
 
 }  // namespace eegscan

@@ -131,7 +131,7 @@ bool is_binary_stl(std::string_view bytes) {
   return 84 + 50 * nFacets == bytes.size();
 }
 
-SurfaceMesh read_stl_surface(std::string_view bytes, const std::string& path) {
+SurfaceArrays read_stl_surface(std::string_view bytes, const std::string& path) {
   std::size_t start = 0;
   while (start < bytes.size() && (bytes[start] == ' ' || bytes[start] == '\t' ||
                                   bytes[start] == '\r' || bytes[start] == '\n')) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -30,7 +30,7 @@ namespace eegscan {
 // anything is allocated), an ASCII keyword out of place, a facet of other
 // than three corners, a token that is no number, a coordinate that is not
 // finite, an ASCII file that ends inside a solid, no triangles.
-SurfaceMesh read_stl_surface(std::string_view bytes, const std::string& path);
+SurfaceArrays read_stl_surface(std::string_view bytes, const std::string& path);
 
 // True when the bytes are a binary STL by their size (84 + 50 x count).
 bool is_binary_stl(std::string_view bytes);

@@ -74,7 +74,7 @@ const char* supported_surface_formats() {
          "and .tri";
 }
 
-SurfaceMesh read_surface_file(const std::string& path) {
+SurfaceArrays read_surface_file(const std::string& path) {
   const std::string bytes = read_regular_file(path, kMaxSurfaceFileBytes, "surface file");
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
       static_cast<unsigned char>(bytes[1]) == 0x8B) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -28,7 +28,7 @@ constexpr std::size_t kMaxSurfaceFileBytes = std::size_t{256} << 20;
 // file's size; nothing is allocated from a count before the file is known
 // to hold it.
 //
-// Outputs: the surface (surface_mesh.h), in the file's unit (FreeSurfer's
+// Outputs: the surface (surface_arrays.h), in the file's unit (FreeSurfer's
 // surfaces and GIfTI's from it are in mm).
 //
 // Throws EegscanError(ErrorKind::file) naming the file: a path that cannot
@@ -36,7 +36,7 @@ constexpr std::size_t kMaxSurfaceFileBytes = std::size_t{256} << 20;
 // kMaxSurfaceFileBytes), gzip-compressed content, a format that cannot be
 // told (the message lists the supported ones), and every malformed content
 // the format's reader refuses (with the line or the byte offset).
-SurfaceMesh read_surface_file(const std::string& path);
+SurfaceArrays read_surface_file(const std::string& path);
 
 // The supported formats, one phrase ("FreeSurfer binary surfaces, ...").
 const char* supported_surface_formats();

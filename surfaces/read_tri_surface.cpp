@@ -27,10 +27,10 @@ std::int64_t count_line(SurfaceText& reader, const char* what) {
 
 }  // namespace
 
-SurfaceMesh read_tri_surface(std::string_view text, const std::string& path) {
+SurfaceArrays read_tri_surface(std::string_view text, const std::string& path) {
   SurfaceText reader(text, path, '\0');
   std::vector<std::string_view> tokens;
-  SurfaceMesh mesh;
+  SurfaceArrays mesh;
   const std::int64_t nVertices = count_line(reader, "vertex count");
   for (std::int64_t k = 0; k < nVertices; ++k) {
     if (!reader.next_line(&tokens)) {

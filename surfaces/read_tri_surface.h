@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "surfaces/surface_mesh.h"
+#include "surfaces/surface_arrays.h"
 
 namespace eegscan {
 
@@ -23,6 +23,6 @@ namespace eegscan {
 // 6 numbers, a triangle line of other than 3, a token that is no number, a
 // coordinate that is not finite, a vertex number outside [1, nV], a file
 // that ends before its counts are met or goes on after them, no triangles.
-SurfaceMesh read_tri_surface(std::string_view text, const std::string& path);
+SurfaceArrays read_tri_surface(std::string_view text, const std::string& path);
 
 }  // namespace eegscan

@@ -20,6 +20,7 @@ import numpy as np
 from ._host import Struct, call, functions
 from .coregistration import align_electrodes
 from .electrodes import read_electrodes
+from .errors import error_for
 from .meshes import check_surfaces
 
 CAP_FILE = "cap64_10-10_electrodes.tsv"
@@ -137,11 +138,32 @@ def _offset(V, F, distance):
     return np.asarray(W).reshape(-1, 3)
 
 
+# Four times the finest subdivision of the shipped surfaces: the scalp is
+# split in four at most three times on the way there.
+_MOST_TRIANGLES = 81920
+
+
+def _triangle_count(n_triangles):
+    """n_triangles as an int, refused unless a whole number from 20 (an
+    icosahedron) to _MOST_TRIANGLES: splitting toward a larger count would
+    take the memory of the whole machine."""
+    try:
+        value = float(n_triangles)
+    except (TypeError, ValueError):
+        value = float("nan")
+    if not 20.0 <= value <= _MOST_TRIANGLES or value != int(value):
+        raise error_for("template_head", "eegscan:template_head:badInput",
+                        "n_triangles must be a whole number from 20 to {:,}, not {!r}".format(
+                            _MOST_TRIANGLES, n_triangles))
+    return int(value)
+
+
 def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     """A three-surface head of MNE-Python's template subject, with the
     shipped 64-electrode cap on its scalp, ready for bem_head.
 
-    n_triangles: the most triangles per surface (default 1,280; 5,120
+    n_triangles: the most triangles per surface, a whole number from 20 to
+    81,920 (default 1,280; 5,120
     gives 3 x 2,562 vertices, 5,120 triangles each): the skull surfaces
     take the largest subdivision of an icosahedron within it; the scalp
     (4,062 triangles as shipped) is decimated to it by simplify_surface,
@@ -173,6 +195,7 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     t.electrodes)`` builds its BEM head. Raises ImportError naming the
     package to install when MNE-Python is absent.
     """
+    n_triangles = _triangle_count(n_triangles)
     mne = _mne()
     folder = os.path.join(os.path.dirname(mne.__file__), "data", "fsaverage")
     scalp = mne.read_bem_surfaces(os.path.join(folder, "fsaverage-head.fif"), verbose=False)[0]

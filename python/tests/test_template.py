@@ -67,3 +67,12 @@ def test_without_mne_it_names_the_package_to_install(monkeypatch):
     monkeypatch.setitem(sys.modules, "mne", None)  # import mne then fails
     with pytest.raises(ImportError, match="python3-mne"):
         eegscan.template_head()
+
+
+@pytest.mark.parametrize("count", [10, 100.5, 1e9, float("inf"), "many"])
+def test_template_head_refuses_a_triangle_count_out_of_reach(count):
+    # Checked before MNE-Python is needed: a count that splitting toward
+    # would exhaust the machine, or not a count at all.
+    with pytest.raises(eegscan.InputError) as caught:
+        eegscan.template_head(n_triangles=count)
+    assert caught.value.identifier == "eegscan:template_head:badInput"

@@ -18,43 +18,11 @@
 #include "common/error_kind.h"
 #include "electrodes/electrode_text.h"
 #include "electrodes/read_electrode_file.h"
+#include "tests/common/file_fixtures.h"
 
 using namespace eegscan;
 
 namespace {
-
-// A fresh folder, removed with its files at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/eegscan-electrodes-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string file(const std::string& name, const std::string& bytes) const {
-    const std::string path = path_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// The message of the file error that call() throws; fails when it throws
-// none or another kind.
-template <class Call>
-std::string file_error(Call&& call) {
-  try {
-    call();
-  } catch (const EegscanError& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file) << error.what();
-    return error.what();
-  }
-  ADD_FAILURE() << "no error";
-  return "";
-}
 
 TEST(ReadRegularFile, RefusesWhatIsNotAnElectrodeFileBeforeReading) {
   TempFolder folder;

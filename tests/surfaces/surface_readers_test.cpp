@@ -23,41 +23,11 @@
 #include "common/error_kind.h"
 #include "surfaces/merge_coincident_vertices.h"
 #include "surfaces/read_surface_file.h"
+#include "tests/common/file_fixtures.h"
 
 using namespace eegscan;
 
 namespace {
-
-// A fresh folder, removed with its files at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/eegscan-surfaces-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string file(const std::string& name, const std::string& bytes) const {
-    const std::string path = path_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-template <class Call>
-std::string file_error(Call&& call) {
-  try {
-    call();
-  } catch (const EegscanError& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file) << error.what();
-    return error.what();
-  }
-  ADD_FAILURE() << "no error";
-  return "";
-}
 
 // A tetrahedron, outward triangles; coordinates exact in float32, so that
 // every format holds them to the bit.
@@ -239,7 +209,7 @@ std::string binary_stl() {
 // Each triangle read has the written triangle's corners, to the bit, and
 // the surface has the written number of vertices (an STL's shared corners
 // merged again: the tetrahedron stays closed).
-void expect_tetrahedron(const SurfaceMesh& mesh, const std::string& name) {
+void expect_tetrahedron(const SurfaceArrays& mesh, const std::string& name) {
   ASSERT_EQ(mesh.vertices.size(), kVertices.size()) << name;
   ASSERT_EQ(mesh.faces.size(), kFaces.size()) << name;
   for (std::size_t k = 0; k < kFaces.size(); ++k) {
@@ -285,7 +255,7 @@ TEST(ReadSurfaceFile, ReadsEveryFormatToTheBitByExtensionAndByContent) {
 
 TEST(ReadSurfaceFile, SplitsOffPolygonsIntoFans) {
   TempFolder folder;
-  const SurfaceMesh mesh = read_surface_file(
+  const SurfaceArrays mesh = read_surface_file(
       folder.file("square.off", "OFF 5 1 0\n0 0 0\n1 0 0\n1 1 0\n0.5 1.5 0\n0 1 0\n5 0 1 2 3 4\n"));
   EXPECT_EQ(mesh.faces, (std::vector<std::int64_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
 }
@@ -293,7 +263,7 @@ TEST(ReadSurfaceFile, SplitsOffPolygonsIntoFans) {
 TEST(MergeCoincidentVertices, MergesExactlyEqualPositionsOnly) {
   // -0 and 0 are one position; 1 and the next double after it are two.
   const double nextToOne = std::nextafter(1.0, 2.0);
-  const SurfaceMesh mesh = merge_coincident_vertices(
+  const SurfaceArrays mesh = merge_coincident_vertices(
       {0, 0, 0, 1, 0, 0, 0, 1, 0,  -0.0, 0, 0, 0, 1, 0, nextToOne, 0, 0});
   EXPECT_EQ(mesh.vertices.size(), 12u);
   EXPECT_EQ(mesh.faces, (std::vector<std::int64_t>{0, 1, 2, 0, 2, 3}));

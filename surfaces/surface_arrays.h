@@ -1,4 +1,4 @@
-// SurfaceMesh: a triangulated surface as a reader hands it over.
+// SurfaceArrays: a triangulated surface as a reader hands it over.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 namespace eegscan {
 
-struct SurfaceMesh {
+struct SurfaceArrays {
   // nV x 3 vertex positions, one vertex per row, row-major (vertex k is
   // vertices[3k .. 3k+2]), finite, in the file's unit.
   std::vector<double> vertices;
