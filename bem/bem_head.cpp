@@ -1,5 +1,4 @@
 #include "bem/bem_head.h"
-#include "bem/head_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +10,11 @@
 #include "bem/bem_matrices.h"
 #include "bem/bem_system_matrices.h"
 #include "bem/check_head_surfaces.h"
+#include "bem/head_scale.h"
 #include "bem/invert_matrix.h"
 #include "bem/lu_factorise_wide.h"
 #include "bem/place_electrodes.h"
+#include "bem/solve_head_system.h"
 #include "common/available_memory.h"
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
@@ -37,11 +38,13 @@ std::string short_number(double value) {
 
 double bem_head_peak_bytes(long N, long K, long nE) {
   const double n = static_cast<double>(N), k = static_cast<double>(K), e = static_cast<double>(nE);
-  // While the system is solved: A and the right-hand sides. While the
-  // result is handed over: B3 and the rows, each held by the head, the
-  // binding's array and the host's copy of it, the right-hand sides still
-  // alive beside them.
-  const double solving = n * n + n * e;
+  // While the system is solved: A in double (also A's single copy up to
+  // kMaxKeptSystemOrder; above it the single copy alone, or A alone when
+  // the double factorisation takes over), the right-hand sides, the
+  // solution and the residual. While the result is handed over: B3 and the
+  // rows, each held by the head, the binding's array and the host's copy of
+  // it, the right-hand sides still alive beside them.
+  const double solving = (N <= kMaxKeptSystemOrder ? 1.5 : 1.0) * n * n + 4.0 * n * e;
   const double handing = 3.0 * k * k + 4.0 * n * e + 12.0 * n;
   return 8.0 * std::max(solving, handing) + bem_matrices_work_bytes(N);
 }
@@ -81,7 +84,8 @@ long checked_triangle_count(const HeadSurface* surfaces, long nE) {
   require_available_memory(
       bem_head_peak_bytes(N, surfaces[kSurfaces - 1].nTriangles, nE),
       "the surfaces hold " + std::to_string(N) + " triangles in all",
-      "the N x N system matrix, B3, the electrode rows, the host's copies of them and work arrays");
+      "the N x N system matrix and its single-precision factors, B3, the electrode rows, the "
+      "host's copies of them and work arrays");
   check_head_surfaces(surfaces, kSurfaces, SolidAngles::lanes);
   return N;
 }
@@ -110,44 +114,29 @@ void place_head_electrodes(const HeadSurface* surfaces, const MatrixView& electr
   }
 }
 
-// X = A'^-1 W (N x nE, column e the electrode e's row of A^-1): the system
-// matrix A (N x N) is made (its solid angles on SIMD lanes, each within 2
-// units in the last place of bem_matrices'), factorised and solved here and
-// freed on return;
-// W holds the electrodes' weights over all N centroids (nonzero on surface
-// 1 only). Fills the centroids (N). EegscanError(singular) for a matrix
-// whose condition estimate is below kMinReciprocalCondition.
+// X = A'^-1 W (N x nE, column e the electrode e's row of A^-1), A the
+// system matrix (N x N; its solid angles on SIMD lanes, each within 2 units
+// in the last place of bem_matrices'), solved by solve_head_system (single
+// factors refined in double, or double factors); W holds the electrodes'
+// weights over all N centroids (nonzero on surface 1 only). Fills the
+// centroids (N). EegscanError(singular) for a matrix whose condition
+// estimate is below kMinReciprocalCondition.
 std::vector<double> system_electrode_rows(const double* conductivityProfile,
                                           const HeadSurface* surfaces, ElectrodeValue value,
                                           long N, const BemHead& head, Point3* centroids) {
   const long nE = static_cast<long>(head.electrodeTriangle.size());
-  // Every element of A is written by bem_system_matrices: not zeroed
-  // first, which would take a pass over 1.9 GB at N = 15,360 without a
-  // check for Ctrl-C.
-  std::unique_ptr<double[]> A(new double[static_cast<std::size_t>(N * N)]);
-  bem_system_matrices(conductivityProfile, surfaces, kSurfaces, centroids,
-                      matrix_view(A.get(), N, N), MutableMatrixView{}, thread_count(),
-                      SolidAngles::lanes);
-  interruption_point();
-
-  std::vector<int> pivots(static_cast<std::size_t>(N));
-  if (!(lu_factorise_wide_with_condition(A.get(), static_cast<int>(N), pivots.data()) >=
-        kMinReciprocalCondition)) {
-    singular_head_matrix("the system matrix");
-  }
-  interruption_point();
-
-  std::vector<double> X(static_cast<std::size_t>(N * nE), 0.0);
+  const SystemMatrixColumns columns(conductivityProfile, surfaces, kSurfaces, centroids);
+  std::vector<double> W(static_cast<std::size_t>(N * nE), 0.0);
   electrode_weights(surfaces[0], centroids, head.electrodeTriangle.data(),
                     matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3), value,
-                    {X.data(), surfaces[0].nTriangles, nE, N});
-  if (nE > 0) {
-    const int n = static_cast<int>(N);
-    const int nrhs = static_cast<int>(nE);
-    int info = 0;
-    dgetrs_("T", &n, &nrhs, A.get(), &n, pivots.data(), X.data(), &n, &info, 1);
-  }
-  return X;
+                    {W.data(), surfaces[0].nTriangles, nE, N});
+  return solve_head_system(
+             N,
+             [&](long first, const MutableMatrixView& slab) {
+               columns.fill(first, slab, thread_count());
+             },
+             W.data(), nE)
+      .X;
 }
 
 // B3 (K x K, K the innermost surface's triangles): the inverse of A3, made

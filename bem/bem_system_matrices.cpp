@@ -1,19 +1,26 @@
 #include "bem/bem_system_matrices.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bem/centroid_solid_angles.h"
 #include "bem/head_scale.h"
 #include "bem/lane_centroid_solid_angles.h"
 #include "common/error_kind.h"
+#include "common/parallel_for.h"
 
 namespace eegscan {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+// Elements of A made from their solid angles per range of columns shared
+// out over the threads.
+constexpr long kElementsPerRange = 1L << 18;
 
 // The corners and centroids of surfaces first .. nSurfaces-1 (in triangle
 // order) as the solid angles take them: multiplied by the whole head's
@@ -80,6 +87,35 @@ void inner_from_solid_angles(const double* omega33, std::ptrdiff_t ld, std::ptrd
   }
 }
 
+// factor[k * nSurfaces + l], the weight of surface l's solid angles seen
+// from surface k.
+std::vector<double> conductivity_factors(const double* sigma, int nSurfaces) {
+  std::vector<double> factor(static_cast<std::size_t>(nSurfaces) * nSurfaces);
+  for (int k = 0; k < nSurfaces; ++k) {
+    for (int l = 0; l < nSurfaces; ++l) {
+      factor[k * nSurfaces + l] = (sigma[l + 1] - sigma[l]) / ((sigma[k + 1] + sigma[k]) * kTwoPi);
+    }
+  }
+  return factor;
+}
+
+// Columns first .. first + slab.columns - 1 of A from their solid angles,
+// in place (slab: N x count, its own leading dimension).
+void system_from_solid_angles(const double* factor, int nSurfaces, const int* surfaceOf,
+                              std::ptrdiff_t first, const MutableMatrixView& slab) {
+  const std::ptrdiff_t N = slab.rows;
+  const double inverseN = 1.0 / static_cast<double>(N);
+  for (std::ptrdiff_t c = 0; c < slab.columns; ++c) {
+    const std::ptrdiff_t j = first + c;
+    const int l = surfaceOf[j];
+    double* column = &slab(0, c);
+    for (std::ptrdiff_t i = 0; i < N; ++i) {
+      const double identity = i == j ? 1.0 : 0.0;
+      column[i] = (identity - factor[surfaceOf[i] * nSurfaces + l] * column[i]) + inverseN;
+    }
+  }
+}
+
 void solid_angles(SolidAngles angles, const Point3* corners, const Point3* centroids, long n,
                   const MutableMatrixView& omega, int nThreads) {
   if (angles == SolidAngles::lanes) {
@@ -121,22 +157,38 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
   solid_angles(angles, triangles.corners.data(), triangles.centroids, N, wholeA, nThreads);
   if (makeA3) inner_from_solid_angles(A + M + M * N, N, K, wholeA3.data);
 
-  std::vector<double> factor(static_cast<std::size_t>(nSurfaces) * nSurfaces);
-  for (int k = 0; k < nSurfaces; ++k) {
-    for (int l = 0; l < nSurfaces; ++l) {
-      factor[k * nSurfaces + l] =
-          (sigma[l + 1] - sigma[l]) / ((sigma[k + 1] + sigma[k]) * kTwoPi);
-    }
+  system_from_solid_angles(conductivity_factors(sigma, nSurfaces).data(), nSurfaces,
+                           surfaceOf.data(), 0, wholeA);
+}
+
+SystemMatrixColumns::SystemMatrixColumns(const double* conductivityProfile,
+                                         const HeadSurface* surfaces, int nSurfaces, Point3* CoG)
+    : nSurfaces_(nSurfaces), factor_(conductivity_factors(conductivityProfile, nSurfaces)) {
+  SolidAngleTriangles triangles = solid_angle_triangles(surfaces, nSurfaces, 0, CoG);
+  corners_ = std::move(triangles.corners);
+  centroids_.assign(triangles.centroids, triangles.centroids + triangles.surfaceOf.size());
+  surfaceOf_ = std::move(triangles.surfaceOf);
+}
+
+void SystemMatrixColumns::fill(long first, const MutableMatrixView& slab, int nThreads) const {
+  const long N = size();
+  if (slab.rows != N || first < 0 || slab.columns > N - first) {
+    throw EegscanError(ErrorKind::failed, "columns " + std::to_string(first + 1) + " to " +
+                                              std::to_string(first + slab.columns) + " of " +
+                                              std::to_string(N) + " x " + std::to_string(N) +
+                                              " in a view of " + std::to_string(slab.rows) +
+                                              " rows");
   }
-  const double inverseN = 1.0 / static_cast<double>(N);
-  for (std::ptrdiff_t j = 0; j < N; ++j) {
-    const int l = surfaceOf[j];
-    double* column = A + j * N;
-    for (std::ptrdiff_t i = 0; i < N; ++i) {
-      const double identity = i == j ? 1.0 : 0.0;
-      column[i] = (identity - factor[surfaceOf[i] * nSurfaces + l] * column[i]) + inverseN;
-    }
-  }
+  lane_centroid_solid_angle_columns(corners_.data(), centroids_.data(), N, first, slab, nThreads);
+  // Each element from its own solid angle: the columns shared out over the
+  // threads give the same doubles.
+  parallel_for(
+      slab.columns, std::max(1L, kElementsPerRange / std::max(1L, N)),
+      [&](long begin, long end) {
+        system_from_solid_angles(factor_.data(), nSurfaces_, surfaceOf_.data(), first + begin,
+                                 {&slab(0, begin), N, end - begin, slab.leadingDimension});
+      },
+      nThreads);
 }
 
 void bem_inner_system_matrix(const HeadSurface* surfaces, int nSurfaces,

@@ -29,6 +29,8 @@
 // std::bad_alloc when the work arrays (4 N points) cannot be had.
 #pragma once
 
+#include <vector>
+
 #include "bem/head_surface.h"
 #include "common/matrix_view.h"
 #include "common/point3.h"
@@ -41,6 +43,34 @@ void bem_system_matrices(const double* conductivityProfile, const HeadSurface* s
                          int nSurfaces, Point3* CoG, const MutableMatrixView& A,
                          const MutableMatrixView& A3, int nThreads,
                          SolidAngles angles = SolidAngles::asBemMatrices);
+
+// A a slab of columns at a time, for a caller that does not hold it whole
+// (bem_head's solve refined in double from single-precision factors makes
+// A's columns again for each residual): the doubles bem_system_matrices
+// gives with SolidAngles::lanes, column for column.
+class SystemMatrixColumns {
+ public:
+  // Inputs as bem_system_matrices; CoG (N centroids) is filled here.
+  // Throws std::bad_alloc when the triangles' copies (4 N points) cannot be
+  // had.
+  SystemMatrixColumns(const double* conductivityProfile, const HeadSurface* surfaces, int nSurfaces,
+                      Point3* CoG);
+
+  // N, the order of A.
+  long size() const { return static_cast<long>(surfaceOf_.size()); }
+
+  // A's columns first .. first + slab.columns - 1 into slab (N x count, any
+  // leading dimension). Throws EegscanError(failed) for a slab that is not
+  // N rows or reaches past column N; EegscanError(interrupted) as the solid
+  // angles.
+  void fill(long first, const MutableMatrixView& slab, int nThreads) const;
+
+ private:
+  int nSurfaces_;
+  std::vector<double> factor_;
+  std::vector<Point3> corners_, centroids_;
+  std::vector<int> surfaceOf_;
+};
 
 // A3 alone, element for element the doubles bem_system_matrices gives
 // (each solid angle depends on its own triangle pair and the whole head's

@@ -22,12 +22,12 @@ constexpr long kSolidAnglesPerRange = 1L << 17;
 // same operations), written in storage order.
 EEGSCAN_SIMD_CLONES
 void fill_columns(const Point3* corners, const double* px, const double* py, const double* pz,
-                  long n, const MutableMatrixView& omega, long first, long last) {
+                  long n, const MutableMatrixView& omega, long offset, long first, long last) {
   for (long j = first; j < last; ++j) {
     const Point3& a = corners[3 * j];
     const Point3& b = corners[3 * j + 1];
     const Point3& c = corners[3 * j + 2];
-    double* column = &omega(0, j);
+    double* column = &omega(0, j - offset);
     for (long i = 0; i < n; i += kLanes) {
       Lanes x, y, z;
       const bool whole = i + kLanes <= n;
@@ -65,6 +65,12 @@ void fill_columns(const Point3* corners, const double* px, const double* py, con
 
 void lane_centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
                                 const MutableMatrixView& omega, int nThreads) {
+  lane_centroid_solid_angle_columns(corners, centroids, nTriangles, 0, omega, nThreads);
+}
+
+void lane_centroid_solid_angle_columns(const Point3* corners, const Point3* centroids,
+                                       long nTriangles, long first, const MutableMatrixView& omega,
+                                       int nThreads) {
   std::vector<double> px(nTriangles), py(nTriangles), pz(nTriangles);
   for (long i = 0; i < nTriangles; ++i) {
     px[i] = centroids[i].x;
@@ -73,9 +79,10 @@ void lane_centroid_solid_angles(const Point3* corners, const Point3* centroids, 
   }
   const long columnsPerRange = std::max(1L, kSolidAnglesPerRange / std::max(1L, nTriangles));
   parallel_for(
-      nTriangles, columnsPerRange,
-      [&](long first, long last) {
-        fill_columns(corners, px.data(), py.data(), pz.data(), nTriangles, omega, first, last);
+      omega.columns, columnsPerRange,
+      [&](long begin, long end) {
+        fill_columns(corners, px.data(), py.data(), pz.data(), nTriangles, omega, first,
+                     first + begin, first + end);
       },
       nThreads);
 }

@@ -34,6 +34,13 @@ namespace eegscan {
 void lane_centroid_solid_angles(const Point3* corners, const Point3* centroids, long nTriangles,
                                 const MutableMatrixView& omega, int nThreads);
 
+// Columns first .. first + omega.columns - 1 of the same matrix, the same
+// values, into omega (nTriangles x count, any leading dimension): for a
+// caller that makes the matrix a slab of columns at a time.
+void lane_centroid_solid_angle_columns(const Point3* corners, const Point3* centroids,
+                                       long nTriangles, long first, const MutableMatrixView& omega,
+                                       int nThreads);
+
 // atan2(y[k], x[k]) for k < 8, within 2 units in the last place of glibc's
 // (the arctangent lane_centroid_solid_angles uses; for its test).
 void lane_atan2(const double* y, const double* x, double* out);

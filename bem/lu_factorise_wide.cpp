@@ -8,17 +8,82 @@
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
 
-// LAPACK's reverse-communication 1-norm estimator (the one dgecon uses),
-// declared here as the Fortran library exports it: only this estimate
-// calls it.
-extern "C" void dlacn2_(const int* n, double* v, double* x, int* isgn, double* est, int* kase,
-                        int* isave);
+// LAPACK's reverse-communication 1-norm estimators (the ones dgecon and
+// sgecon use), declared here as the Fortran library exports them: only this
+// estimate calls them.
+extern "C" {
+void dlacn2_(const int* n, double* v, double* x, int* isgn, double* est, int* kase, int* isave);
+void slacn2_(const int* n, float* v, float* x, int* isgn, float* est, int* kase, int* isave);
+}
 
 namespace eegscan {
 
 namespace {
 
-// Below this a panel's dgetrf and the update's products lose their speed to
+// The BLAS and LAPACK routines of one precision, so that the factorisation
+// and the estimate are written once for double and float.
+template <typename T>
+struct Lapack;
+
+template <>
+struct Lapack<double> {
+  static void getrf(const int* m, const int* n, double* a, const int* lda, int* p, int* info) {
+    dgetrf_(m, n, a, lda, p, info);
+  }
+  static void laswp(const int* n, double* a, const int* lda, const int* k1, const int* k2,
+                    const int* p, const int* inc) {
+    dlaswp_(n, a, lda, k1, k2, p, inc);
+  }
+  static void trsm(const int* m, const int* n, const double* alpha, const double* a, const int* lda,
+                   double* b, const int* ldb) {
+    dtrsm_("L", "L", "N", "U", m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
+  }
+  static void gemm(const int* m, const int* n, const int* k, const double* alpha, const double* a,
+                   const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+                   const int* ldc) {
+    dgemm_("N", "N", m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+  }
+  static void getrs(const char* trans, const int* n, const double* a, const int* p, double* x) {
+    const int one = 1;
+    int info = 0;
+    dgetrs_(trans, n, &one, a, n, p, x, n, &info, 1);
+  }
+  static void lacn2(const int* n, double* v, double* x, int* signs, double* est, int* kase,
+                    int* state) {
+    dlacn2_(n, v, x, signs, est, kase, state);
+  }
+};
+
+template <>
+struct Lapack<float> {
+  static void getrf(const int* m, const int* n, float* a, const int* lda, int* p, int* info) {
+    sgetrf_(m, n, a, lda, p, info);
+  }
+  static void laswp(const int* n, float* a, const int* lda, const int* k1, const int* k2,
+                    const int* p, const int* inc) {
+    slaswp_(n, a, lda, k1, k2, p, inc);
+  }
+  static void trsm(const int* m, const int* n, const float* alpha, const float* a, const int* lda,
+                   float* b, const int* ldb) {
+    strsm_("L", "L", "N", "U", m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
+  }
+  static void gemm(const int* m, const int* n, const int* k, const float* alpha, const float* a,
+                   const int* lda, const float* b, const int* ldb, const float* beta, float* c,
+                   const int* ldc) {
+    sgemm_("N", "N", m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+  }
+  static void getrs(const char* trans, const int* n, const float* a, const int* p, float* x) {
+    const int one = 1;
+    int info = 0;
+    sgetrs_(trans, n, &one, a, n, p, x, n, &info, 1);
+  }
+  static void lacn2(const int* n, float* v, float* x, int* signs, float* est, int* kase,
+                    int* state) {
+    slacn2_(n, v, x, signs, est, kase, state);
+  }
+};
+
+// Below this a panel's LU and the update's products lose their speed to
 // overheads; it also keeps the number of steps small when the work per step
 // is set very low (the tests).
 constexpr int kMinPanel = 32;
@@ -40,12 +105,12 @@ double one_norm(const double* a, int n) {
   return largest;
 }
 
-}  // namespace
-
-int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep) {
+template <typename T>
+int factorise_wide(T* a, int n, int* pivots, double multiplyAddsPerStep) {
+  using L = Lapack<T>;
   const int lda = std::max(1, n);
   const int one = 1;
-  const double plusOne = 1.0, minusOne = -1.0;
+  const T plusOne = 1, minusOne = -1;
   int firstZero = 0;
   auto at = [&](int i, int j) { return a + i + static_cast<std::ptrdiff_t>(j) * lda; };
   for (int j = 0; j < n;) {
@@ -54,17 +119,17 @@ int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep)
     const int height = n - j;
     const int width = clamp_width(std::sqrt(multiplyAddsPerStep / height), height);
     int info = 0;
-    dgetrf_(&height, &width, at(j, j), &lda, pivots + j, &info);
+    L::getrf(&height, &width, at(j, j), &lda, pivots + j, &info);
     if (info > 0 && firstZero == 0) firstZero = info + j;
     for (int i = j; i < j + width; ++i) pivots[i] += j;
 
     // The panel's interchanges on the columns to its left and right.
     const int first = j + 1, last = j + width;
-    if (j > 0) dlaswp_(&j, a, &lda, &first, &last, pivots, &one);
+    if (j > 0) L::laswp(&j, a, &lda, &first, &last, pivots, &one);
     const int next = j + width;
     const int right = n - next;
     if (right > 0) {
-      dlaswp_(&right, at(0, next), &lda, &first, &last, pivots, &one);
+      L::laswp(&right, at(0, next), &lda, &first, &last, pivots, &one);
       // U12 = L11^-1 A12, then A22 -= L21 U12, by square tiles of A22 (each
       // tile's product costs tile^2 x width multiply-adds), a slab of
       // columns at a time.
@@ -72,13 +137,12 @@ int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep)
       for (int column = next; column < n; column += tile) {
         const int columns = std::min(tile, n - column);
         interruption_point();
-        dtrsm_("L", "L", "N", "U", &width, &columns, &plusOne, at(j, j), &lda, at(j, column), &lda,
-               1, 1, 1, 1);
+        L::trsm(&width, &columns, &plusOne, at(j, j), &lda, at(j, column), &lda);
         for (int row = next; row < n; row += tile) {
           const int rows = std::min(tile, n - row);
           interruption_point();
-          dgemm_("N", "N", &rows, &columns, &width, &minusOne, at(row, j), &lda, at(j, column),
-                 &lda, &plusOne, at(row, column), &lda, 1, 1);
+          L::gemm(&rows, &columns, &width, &minusOne, at(row, j), &lda, at(j, column), &lda,
+                  &plusOne, at(row, column), &lda);
         }
       }
     }
@@ -88,42 +152,54 @@ int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep)
   return firstZero;
 }
 
-namespace {
-
-// The estimate's work arrays (2 n doubles, n ints).
+// The estimate's work arrays (2 n values, n ints).
+template <typename T>
 struct ConditionWork {
   explicit ConditionWork(int n)
       : v(static_cast<std::size_t>(n)),
         x(static_cast<std::size_t>(n)),
         signs(static_cast<std::size_t>(n)) {}
-  std::vector<double> v, x;
+  std::vector<T> v, x;
   std::vector<int> signs;
 };
 
-double reciprocal_condition(const double* factors, int n, const int* pivots, double norm,
-                            ConditionWork& work) {
+template <typename T>
+double reciprocal_condition(const T* factors, int n, const int* pivots, double norm,
+                            ConditionWork<T>& work) {
   if (n == 0) return 1.0;
-  // dlacn2 asks for x := A^-1 x (kase 1) or A^-T x (kase 2) until it has
-  // its estimate of the 1-norm of A^-1, as in dgecon.
-  double inverseNorm = 0.0;
+  // lacn2 asks for x := A^-1 x (kase 1) or A^-T x (kase 2) until it has
+  // its estimate of the 1-norm of A^-1, as in dgecon and sgecon.
+  T inverseNorm = 0;
   int kase = 0, state[3] = {0, 0, 0};
-  const int one = 1;
   for (;;) {
-    dlacn2_(&n, work.v.data(), work.x.data(), work.signs.data(), &inverseNorm, &kase, state);
+    Lapack<T>::lacn2(&n, work.v.data(), work.x.data(), work.signs.data(), &inverseNorm, &kase,
+                     state);
     if (kase == 0) break;
-    int info = 0;
-    dgetrs_(kase == 1 ? "N" : "T", &n, &one, factors, &n, pivots, work.x.data(), &n, &info, 1);
+    Lapack<T>::getrs(kase == 1 ? "N" : "T", &n, factors, pivots, work.x.data());
   }
   if (norm == 0.0) return 0.0;
-  return inverseNorm == 0.0 ? 0.0 : (1.0 / inverseNorm) / norm;
+  return inverseNorm == 0 ? 0.0 : (1.0 / static_cast<double>(inverseNorm)) / norm;
 }
 
 }  // namespace
 
+int lu_factorise_wide(double* a, int n, int* pivots, double multiplyAddsPerStep) {
+  return factorise_wide(a, n, pivots, multiplyAddsPerStep);
+}
+
+int lu_factorise_wide(float* a, int n, int* pivots, double multiplyAddsPerStep) {
+  return factorise_wide(a, n, pivots, multiplyAddsPerStep);
+}
+
 double matrix_one_norm(const double* a, int n) { return one_norm(a, n); }
 
 double lu_reciprocal_condition(const double* factors, int n, const int* pivots, double norm) {
-  ConditionWork work(n);
+  ConditionWork<double> work(n);
+  return reciprocal_condition(factors, n, pivots, norm, work);
+}
+
+double lu_reciprocal_condition(const float* factors, int n, const int* pivots, double norm) {
+  ConditionWork<float> work(n);
   return reciprocal_condition(factors, n, pivots, norm, work);
 }
 
@@ -131,7 +207,7 @@ double lu_factorise_wide_with_condition(double* a, int n, int* pivots) {
   if (n == 0) return 1.0;
   const double norm = one_norm(a, n);
   // Allocated before any work, so that running out of memory costs nothing.
-  ConditionWork work(n);
+  ConditionWork<double> work(n);
   if (lu_factorise_wide(a, n, pivots) != 0) return 0.0;
   return reciprocal_condition(a, n, pivots, norm, work);
 }

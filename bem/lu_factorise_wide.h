@@ -44,6 +44,15 @@ constexpr double kWideLuMultiplyAddsPerStep = 1e10;
 int lu_factorise_wide(double* a, int n, int* pivots,
                       double multiplyAddsPerStep = kWideLuMultiplyAddsPerStep);
 
+// The same steps in single precision (sgetrf, strsm, sgemm: about half the
+// time of the double factorisation here), for a solve refined in double
+// (refined_transposed_solve.h).
+// Its steps are twice as large by default: single-precision products run
+// at twice the rate, so the time between two checks for Ctrl-C is the same.
+constexpr double kWideSingleLuMultiplyAddsPerStep = 2 * kWideLuMultiplyAddsPerStep;
+int lu_factorise_wide(float* a, int n, int* pivots,
+                      double multiplyAddsPerStep = kWideSingleLuMultiplyAddsPerStep);
+
 // The same factorisation, then the estimate of the reciprocal condition
 // number in the 1-norm that LAPACK's dgecon makes (Hager and Higham's
 // estimator, dlacn2) with the solves done by dgetrs on the factors: dgecon's
@@ -68,5 +77,10 @@ double lu_factorise_wide_with_condition(double* a, int n, int* pivots);
 // its work arrays (2 n doubles, n ints) cannot be obtained.
 double matrix_one_norm(const double* a, int n);
 double lu_reciprocal_condition(const double* factors, int n, const int* pivots, double norm);
+
+// The estimate on single-precision factors (slacn2, sgetrs): that of the
+// matrix rounded to single precision, so it cannot tell a reciprocal
+// condition number much below 1e-7 from a smaller one.
+double lu_reciprocal_condition(const float* factors, int n, const int* pivots, double norm);
 
 }  // namespace eegscan

@@ -5,11 +5,12 @@
 // and the system matrix, the factorisation of A in wide panels with its
 // condition estimate, that LU alone, the 1-norm and the estimate alone,
 // dgecon alone, the solve for the electrodes' rows, A3 made again and
-// inverted), so that what remains above the roof has a name; beside them
-// what bem_head did before, as bem_matrices still does (its checks, its
-// solid angles, lu_factorise's panels of 256, its B3) and how far the
-// electrode rows and B3 from it are from bem_head's.
-// Medians of the repetitions, interleaved.
+// inverted; the system solved from single factors refined in double, with
+// A kept and with its columns made again for each residual, against double
+// factors, and the single LU and estimate alone), so that what remains above the roof has a name;
+// beside them what bem_head did before, as bem_matrices still does (its checks, its solid angles,
+// lu_factorise's panels of 256, its B3) and how far the electrode rows and B3 from it are from
+// bem_head's. Medians of the repetitions, interleaved.
 //
 //   build/bench/bem_head_factorisation_bench [levels=3] [repetitions=5]
 //
@@ -31,6 +32,7 @@
 #include "bem/invert_matrix.h"
 #include "bem/lu_factorise.h"
 #include "bem/lu_factorise_wide.h"
+#include "bem/solve_head_system.h"
 #include "common/blas_lapack.h"
 #include "common/thread_count.h"
 #include "tests/bem/icosphere.h"
@@ -89,8 +91,11 @@ int main(int argc, char** argv) {
   std::vector<double> A(N * N), A3(K * K), copy(N * N), rhs(N * kElectrodes);
   std::vector<Point3> CoG(N);
   std::vector<int> pivots(N);
-  std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore, factorisation, narrow,
-      condition, solve, checks, wideAlone, normNow, estimateNow, checksBefore;
+  std::vector<double> roof, head, assembly, assemblyBefore, innerAngles, inner, innerBefore,
+      factorisation, narrow, condition, solve, checks, wideAlone, normNow, estimateNow,
+      checksBefore, systemRefined, systemRemade, systemDouble, wideSingle, estimateSingle;
+  int rounds = 0, roundsRemade = 0;
+  double refinedDifference = 0.0;
   double rcond = 0.0;
   double rowDifference = 0.0, inverseDifference = 0.0;
   for (int r = 0; r < repetitions; ++r) {
@@ -164,6 +169,50 @@ int main(int argc, char** argv) {
     lu_factorise_wide(copy.data(), n, pivots.data());
     wideAlone.push_back(seconds_since(start));
 
+    // The same LU and estimate in single precision.
+    {
+      std::vector<float> single(A.begin(), A.end());
+      start = Clock::now();
+      lu_factorise_wide(single.data(), n, pivots.data());
+      wideSingle.push_back(seconds_since(start));
+      start = Clock::now();
+      lu_reciprocal_condition(single.data(), n, pivots.data(), normA);
+      estimateSingle.push_back(seconds_since(start));
+    }
+
+    // bem_head's solve three ways: single factors refined with A kept, with
+    // A's columns made again, double factors.
+    {
+      const SystemMatrixColumns columns(quillet_conductivity_profile, surfaces, 3, CoG.data());
+      const FillColumns fill = [&](long first, const MutableMatrixView& slab) {
+        columns.fill(first, slab, thread_count());
+      };
+      std::fill(rhs.begin(), rhs.end(), 0.0);
+      electrode_weights(surfaces[0], CoG.data(), made.electrodeTriangle.data(),
+                        matrix_view(made.electrodes.data(), kElectrodes, 3),
+                        ElectrodeValue::quadratic, {rhs.data(), K, kElectrodes, N});
+      start = Clock::now();
+      const HeadSystemSolution kept = solve_head_system(N, fill, rhs.data(), kElectrodes);
+      systemRefined.push_back(seconds_since(start));
+      rounds = kept.refinements;
+      start = Clock::now();
+      const HeadSystemSolution remade =
+          solve_head_system(N, fill, rhs.data(), kElectrodes, {true, 0});
+      systemRemade.push_back(seconds_since(start));
+      roundsRemade = remade.refinements;
+      start = Clock::now();
+      const HeadSystemSolution inDouble =
+          solve_head_system(N, fill, rhs.data(), kElectrodes, {false, 0});
+      systemDouble.push_back(seconds_since(start));
+      double largestX = 0.0, differenceX = 0.0;
+      for (std::size_t k = 0; k < inDouble.X.size(); ++k) {
+        largestX = std::max(largestX, std::fabs(inDouble.X[k]));
+        differenceX = std::max({differenceX, std::fabs(kept.X[k] - inDouble.X[k]),
+                                std::fabs(remade.X[k] - inDouble.X[k])});
+      }
+      refinedDifference = std::max(refinedDifference, differenceX / largestX);
+    }
+
     start = Clock::now();
     check_head_surfaces(surfaces, 3, SolidAngles::lanes);
     checks.push_back(seconds_since(start));
@@ -223,6 +272,11 @@ int main(int argc, char** argv) {
   row("  (the estimate on the factors)", estimateNow);
   row("  (dgecon on the same factors)", condition);
   row("  solve for the electrodes' rows", solve);
+  row("  the system solved: single factors refined", systemRefined);
+  row("  (the same, A's columns made for each residual)", systemRemade);
+  row("  (the same, double factors as before)", systemDouble);
+  row("  (the wide-panel LU in single precision)", wideSingle);
+  row("  (the estimate on the single factors)", estimateSingle);
   row("  A3 again (K x K solid angles)", innerAngles);
   row("  its inverse B3 (wide-panel LU)", inner);
   row("before: A3 and B3 as bem_matrices makes them", innerBefore);
@@ -230,6 +284,10 @@ int main(int argc, char** argv) {
   row("before: factorisation in panels of 256", narrow);
   std::printf("electrode rows, bem_matrices' A and LU against bem_head: %.1e of the largest\n", rowDifference);
   std::printf("reciprocal condition (1-norm) of A: %.2e\n", rcond);
+  std::printf(
+      "residuals of the refinement: %d (A kept), %d (A made again); the rows against "
+      "double factors' %.1e of the largest\n",
+      rounds, roundsRemade, refinedDifference);
   std::printf("B3, bem_matrices' against bem_head's: %.1e of the largest\n", inverseDifference);
   return 0;
 }

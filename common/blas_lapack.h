@@ -15,6 +15,10 @@ void dgemm_(const char* transA, const char* transB, const int* m, const int* n, 
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
             const double* beta, double* c, const int* ldc, std::size_t transALength,
             std::size_t transBLength);
+void sgemm_(const char* transA, const char* transB, const int* m, const int* n, const int* k,
+            const float* alpha, const float* a, const int* lda, const float* b, const int* ldb,
+            const float* beta, float* c, const int* ldc, std::size_t transALength,
+            std::size_t transBLength);
 void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy);
 void dtrmm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
             const int* n, const double* alpha, const double* a, const int* lda, double* b,
@@ -22,6 +26,10 @@ void dtrmm_(const char* side, const char* uplo, const char* transA, const char* 
             std::size_t transALength, std::size_t diagLength);
 void dtrsm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
             const int* n, const double* alpha, const double* a, const int* lda, double* b,
+            const int* ldb, std::size_t sideLength, std::size_t uploLength,
+            std::size_t transALength, std::size_t diagLength);
+void strsm_(const char* side, const char* uplo, const char* transA, const char* diag, const int* m,
+            const int* n, const float* alpha, const float* a, const int* lda, float* b,
             const int* ldb, std::size_t sideLength, std::size_t uploLength,
             std::size_t transALength, std::size_t diagLength);
 
@@ -44,8 +52,13 @@ void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* w
              const int* lwork, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, std::size_t transLength);
+void sgetrf_(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info);
+void sgetrs_(const char* trans, const int* n, const int* nrhs, const float* a, const int* lda,
+             const int* ipiv, float* b, const int* ldb, int* info, std::size_t transLength);
 void dlaswp_(const int* n, double* a, const int* lda, const int* k1, const int* k2,
              const int* ipiv, const int* incx);
+void slaswp_(const int* n, float* a, const int* lda, const int* k1, const int* k2, const int* ipiv,
+             const int* incx);
 void dorgqr_(const int* m, const int* n, const int* k, double* a, const int* lda,
              const double* tau, double* work, const int* lwork, int* info);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,

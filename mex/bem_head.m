@@ -10,9 +10,12 @@
 %   those electrodes need: the electrodes' rows of the transfer matrix, the
 %   matrix B3 of the innermost surface and the centroids. The N x N
 %   transfer matrix itself is never formed: its rows come from one LU
-%   factorisation of the system matrix and one solve for all electrodes
-%   (LAPACK), so the call is faster than bem_matrices (2x at 3 x 1,280
-%   triangles, 5x at 3 x 5,120) and returns nE x N values instead of N x N.
+%   factorisation of the system matrix in single precision and one solve
+%   for all electrodes refined to double accuracy (LAPACK; the rows agree
+%   with those from double factors to about 3e-15 of the largest, and
+%   double factors take over for a matrix too poorly conditioned for single
+%   precision), so the call is faster than bem_matrices (5x at 3 x 1,280
+%   triangles, 17x at 3 x 5,120) and returns nE x N values instead of N x N.
 %
 %   Inputs (real, full double arrays; lengths in one unit of your choice):
 %     profile     'quillet' (conductivities 0.2, 0.0131, 0.2 S/m from the
@@ -89,8 +92,9 @@
 %   (likewise norveth).
 %
 %   Time and memory on two cores, 64 electrodes: 3 x 1,280 triangles per
-%   surface about 1 s and 125 MB; 3 x 5,120 (meshes of 2,562 vertices)
-%   about 60 s and 1.9 GB, the N x N system matrix held during the call
+%   surface about 0.7 s and 240 MB (the system matrix in double and single
+%   precision); 3 x 5,120 (meshes of 2,562 vertices) about 22 s and 1.05
+%   GB, the single-precision system matrix held during the call
 %   (bem_matrices: 3.5 s and 270 MB; 370 s and 4.1 GB).
 %
 %   @error inputCount@ fewer than eight inputs
