@@ -6,14 +6,16 @@
 // kept (bem_head_lead_field): the electrodes' rows of the transfer matrix
 // B = A^-1, B3, the centroids and the triangle counts.
 //
-// The rows come from one LU factorisation of A = I - C + e e'/N (LAPACK's
-// dgetrf on wide column panels, lu_factorise_wide, at the speed of one
-// dgetrf call) and one solve with A' for all electrodes at once (dgetrs): an
+// The rows come from one LU factorisation of A = I - C + e e'/N and one
+// solve with A' for all electrodes at once (solve_head_system: single-
+// precision factors on wide column panels, lu_factorise_wide, the solve
+// refined in double; double factors when A's condition asks for them): an
 // electrode's row is w' A^-1 for its weights w over the outer triangles
 // (electrode_weights), so the rows are X' with A' X = W. The N x N inverse
-// is never formed; A is the only N x N array, and is freed before B3 is
-// made (from the innermost surface's solid angles again, bem_inner_system_
-// matrix), so that the peak is A and the right-hand sides.
+// is never formed; A (in double beside its single copy up to N = 8,192,
+// above it the single copy alone) is freed before B3 is made (from the
+// innermost surface's solid angles again, bem_inner_system_matrix), so
+// that the peak is A and the right-hand sides.
 //
 // Inputs:
 //   conductivityProfile  4 conductivities, exterior first

@@ -5,8 +5,9 @@
 // By default A is factorised in single precision (lu_factorise_wide on
 // floats, about half the time of the double factorisation) and the solve
 // refined in double (refined_transposed_solve): the result agrees with the
-// solve from double factors to about cond(A) * 1e-16 (1e-14 on the heads of
-// the tests, whose condition numbers are 100 to 1,000). Up to order
+// solve from double factors to about cond(A) * 1e-16 (2e-15 to 3e-15 of the
+// largest on the icosphere heads of the tests and the benchmark, whose
+// condition number is about 130). Up to order
 // kMaxKeptSystemOrder A is also kept in double for the residuals (1.5 times
 // the double factorisation's memory); above it A's columns are made again
 // for each residual and the single copy is the one N x N array (half the
