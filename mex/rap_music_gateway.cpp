@@ -108,11 +108,9 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
-  // Only refinement's curvature reads the working data after the fit: without
-  // it they are made block by block, never held whole.
-  const bool keepSamples = mxIsStruct(prhs[0]) && arguments.refine != 0;
-  const WorkingData data =
-      working_data(arguments.space, arguments.data, arguments.demean, keepSamples);
+  // The working data are made block by block wherever they are read (the
+  // subspace, the fit, refinement's curvature), never held whole.
+  const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean, false);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);
   if (subspace.signalDim < nSources) {
@@ -156,8 +154,7 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                                 subspace.signalDim, truncated, arguments.grid,
                                                 arguments.bootstrap, 1);
   } else if (refine) {
-    covariances = position_covariance_from_curvature(*field, result, data.samples, data.dataScale,
-                                                      arguments.grid);
+    covariances = position_covariance_from_curvature(*field, result, data, arguments.grid);
   }
   plhs[0] = dipole_structs(result, covariances, arguments.grid, arguments.nElectrodes,
                            arguments.data.columns, arguments.unit);

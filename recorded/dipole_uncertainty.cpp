@@ -51,16 +51,16 @@ void normal_pair(const double* q, double* u, double* v) {
 
 std::vector<double> position_covariance_from_curvature(ContinuousLeadField& field,
                                                        const RapResult& result,
-                                                       const MatrixView& workingSamples,
-                                                       double dataScale, const MatrixView& grid) {
+                                                       const WorkingData& working,
+                                                       const MatrixView& grid) {
   const int nDipoles = static_cast<int>(result.dipoles.size());
   std::vector<double> covariance(9 * static_cast<std::size_t>(nDipoles), kNaN);
   if (!all_refined(result)) return covariance;
   // The moments in the scale of the working samples.
   std::vector<double> moments(result.moments);
-  for (double& m : moments) m *= dataScale;
+  for (double& m : moments) m *= working.dataScale;
   const long dimension = field.dimension();
-  const long nSamples = workingSamples.columns;
+  const long nSamples = working.samples.columns;
   const int nParameters = 5 * nDipoles;
 
   // A: the dipoles' working-space lead fields; D: their derivatives.
@@ -104,14 +104,24 @@ std::vector<double> position_covariance_from_curvature(ContinuousLeadField& fiel
     }
   }
 
-  // sigma^2 from the residual of the joint fit in the working space.
+  // sigma^2 from the residual of the joint fit in the working space, the
+  // working samples made (or copied) a block at a time, summed in sample
+  // order.
   double residual = 0.0;
-  for (long t = 0; t < nSamples; ++t) {
-    for (long i = 0; i < dimension; ++i) {
-      double fit = 0.0;
-      for (int j = 0; j < nDipoles; ++j) fit += A[i + j * dimension] * moments[j + t * nDipoles];
-      const double e = workingSamples(i, t) - fit;
-      residual += e * e;
+  std::vector<double> block(static_cast<std::size_t>(dimension) *
+                            std::min(kResidualBlockSamples, nSamples));
+  for (long first = 0; first < nSamples; first += kResidualBlockSamples) {
+    interruption_point();
+    const long count = std::min(kResidualBlockSamples, nSamples - first);
+    working_samples(working, first, count, block.data());
+    for (long t = first; t < first + count; ++t) {
+      const double* sample = &block[(t - first) * dimension];
+      for (long i = 0; i < dimension; ++i) {
+        double fit = 0.0;
+        for (int j = 0; j < nDipoles; ++j) fit += A[i + j * dimension] * moments[j + t * nDipoles];
+        const double e = sample[i] - fit;
+        residual += e * e;
+      }
     }
   }
   const double freedom = static_cast<double>(dimension) * nSamples -

@@ -34,14 +34,20 @@
 
 #include "common/matrix_view.h"
 #include "recorded/continuous_lead_field.h"
+#include "recorded/data_subspace.h"
 #include "recorded/rap_music.h"
 
 namespace eegscan {
 
+// The working data may be kept or made block by block (working_data with
+// keepSamples false): the residual reads them a block of
+// kResidualBlockSamples samples at a time, in sample order (the same
+// doubles either way).
+constexpr long kResidualBlockSamples = 4096;
 std::vector<double> position_covariance_from_curvature(ContinuousLeadField& field,
                                                        const RapResult& result,
-                                                       const MatrixView& workingSamples,
-                                                       double dataScale, const MatrixView& grid);
+                                                       const WorkingData& working,
+                                                       const MatrixView& grid);
 
 std::vector<double> bootstrap_position_covariance(ContinuousLeadField& field,
                                                   const RapResult& result, const MatrixView& data,
