@@ -248,6 +248,8 @@ WorkingData working_data(const WorkingSpace& space, const MatrixView& data, bool
   return working;
 }
 
+namespace {
+
 // The covariance of the working data made a block at a time on every
 // thread, never held whole; the checks of working_data on the norms of the
 // blocks, summed in block order.
@@ -277,6 +279,8 @@ std::vector<double> streamed_covariance(const WorkingData& data) {
   require_signal_left(data, space.reference, total);
   return covariance;
 }
+
+}  // namespace
 
 SignalSubspace data_subspace(const WorkingData& data, double epsilon, int signalDimension) {
   const int dimension = static_cast<int>(data.samples.rows);
