@@ -38,13 +38,13 @@ std::string short_number(double value) {
 
 double bem_head_peak_bytes(long N, long K, long nE) {
   const double n = static_cast<double>(N), k = static_cast<double>(K), e = static_cast<double>(nE);
-  // While the system is solved: A in double (also A's single copy up to
-  // kMaxKeptSystemOrder; above it the single copy alone, or A alone when
-  // the double factorisation takes over), the right-hand sides, the
-  // solution and the residual. While the result is handed over: B3 and the
-  // rows, each held by the head, the binding's array and the host's copy of
-  // it, the right-hand sides still alive beside them.
-  const double solving = (N <= kMaxKeptSystemOrder ? 1.5 : 1.0) * n * n + 4.0 * n * e;
+  // While the system is solved: A in double when the double factorisation
+  // takes over (the single copy alone is half of it; A is kept beside the
+  // copy only where memory allows, system_electrode_rows), the right-hand
+  // sides, the solution and the residual. While the result is handed over:
+  // B3 and the rows, each held by the head, the binding's array and the
+  // host's copy of it, the right-hand sides still alive beside them.
+  const double solving = n * n + 4.0 * n * e;
   const double handing = 3.0 * k * k + 4.0 * n * e + 12.0 * n;
   return 8.0 * std::max(solving, handing) + bem_matrices_work_bytes(N);
 }
@@ -84,8 +84,7 @@ long checked_triangle_count(const HeadSurface* surfaces, long nE) {
   require_available_memory(
       bem_head_peak_bytes(N, surfaces[kSurfaces - 1].nTriangles, nE),
       "the surfaces hold " + std::to_string(N) + " triangles in all",
-      "the N x N system matrix and its single-precision factors, B3, the electrode rows, the "
-      "host's copies of them and work arrays");
+      "the N x N system matrix, B3, the electrode rows, the host's copies of them and work arrays");
   check_head_surfaces(surfaces, kSurfaces, SolidAngles::lanes);
   return N;
 }
@@ -117,7 +116,8 @@ void place_head_electrodes(const HeadSurface* surfaces, const MatrixView& electr
 // X = A'^-1 W (N x nE, column e the electrode e's row of A^-1), A the
 // system matrix (N x N; its solid angles on SIMD lanes, each within 2 units
 // in the last place of bem_matrices'), solved by solve_head_system (single
-// factors refined in double, or double factors); W holds the electrodes'
+// factors refined in double, A kept in double for the residuals where the
+// memory the process may still use allows; or double factors); W holds the electrodes'
 // weights over all N centroids (nonzero on surface 1 only). Fills the
 // centroids (N). EegscanError(singular) for a matrix whose condition
 // estimate is below kMinReciprocalCondition.
@@ -130,12 +130,14 @@ std::vector<double> system_electrode_rows(const double* conductivityProfile,
   electrode_weights(surfaces[0], centroids, head.electrodeTriangle.data(),
                     matrix_view(static_cast<const double*>(head.electrodes.data()), nE, 3), value,
                     {W.data(), surfaces[0].nTriangles, nE, N});
+  HeadSystemOptions options;
+  options.availableBytes = available_memory().bytes;
   return solve_head_system(
              N,
              [&](long first, const MutableMatrixView& slab) {
                columns.fill(first, slab, thread_count());
              },
-             W.data(), nE)
+             W.data(), nE, options)
       .X;
 }
 

@@ -127,7 +127,12 @@ HeadSystemSolution solve_head_system(long N, const FillColumns& fill, const doub
   solution.X.resize(static_cast<std::size_t>(N) * nE);
   std::unique_ptr<double[]> kept;
   if (options.refine && N > 0) {
-    if (N <= options.maxKeptOrder) kept.reset(new double[static_cast<std::size_t>(N) * N]);
+    const double n = static_cast<double>(N);
+    const double keptBytes = 12.0 * n * n + 32.0 * n * static_cast<double>(nE);
+    if (N <= options.maxKeptOrder && keptBytes <= options.availableBytes) {
+      kept.reset(new double[static_cast<std::size_t>(N) * N]);
+      solution.keptInDouble = true;
+    }
     solution.refinements = solve_refined(N, fill, kept.get(), W, nE, solution.X.data());
     if (solution.refinements > 0) return solution;
     // A kept in double is intact (only its single copy was factorised).

@@ -23,11 +23,14 @@
 //            - 1 in double into slab (N x count, leading dimension N)
 //   W        N x nE, column-major
 //   options  refine: false for the double factorisation alone;
-//            maxKeptOrder: the largest N whose A is kept in double
+//            maxKeptOrder: the largest N whose A is kept in double;
+//            availableBytes: the memory that may still be allocated (A is
+//            not kept when 12 N^2 + 32 N nE bytes exceed it)
 // Outputs:
 //   X            N x nE
 //   refinements  residuals the refinement made, or 0 when the double
 //                factorisation solved
+//   keptInDouble whether A was kept in double beside its single copy
 //
 // Throws EegscanError(singular) ("the system matrix") when the double
 // factors' reciprocal condition estimate is below kMinReciprocalCondition;
@@ -35,6 +38,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "common/matrix_view.h"
@@ -48,11 +52,16 @@ constexpr int kMaxRefinements = 10;
 struct HeadSystemOptions {
   bool refine = true;
   long maxKeptOrder = kMaxKeptSystemOrder;
+  // The bytes the call may still allocate (available_memory()): A is kept
+  // in double only when it, its single copy and the solve's arrays fit in
+  // them.
+  double availableBytes = std::numeric_limits<double>::infinity();
 };
 
 struct HeadSystemSolution {
   std::vector<double> X;
   int refinements = 0;
+  bool keptInDouble = false;  // A kept in double for the residuals
 };
 
 using FillColumns = std::function<void(long first, const MutableMatrixView& slab)>;

@@ -93,8 +93,9 @@
 %
 %   Time and memory on two cores, 64 electrodes: 3 x 1,280 triangles per
 %   surface about 0.7 s and 240 MB (the system matrix in double and single
-%   precision); 3 x 5,120 (meshes of 2,562 vertices) about 22 s and 1.05
-%   GB, the single-precision system matrix held during the call
+%   precision; in single alone, and somewhat slower, when memory is short);
+%   3 x 5,120 (meshes of 2,562 vertices) about 22 s and 1.05 GB, the
+%   single-precision system matrix held during the call
 %   (bem_matrices: 3.5 s and 270 MB; 370 s and 4.1 GB).
 %
 %   @error inputCount@ fewer than eight inputs

@@ -1,6 +1,7 @@
 // solve_head_system: single-precision factors refined in double against the
 // double factorisation, on a BEM head's system matrix with A kept and with
-// its columns made again for each residual; matrices that send it back to
+// its columns made again for each residual (above the order that keeps it,
+// or when the memory left is too little); matrices that send it back to
 // the double factors (a condition too poor for single precision, a value
 // beyond its range) or are refused (singular); Ctrl-C at several points.
 // refined_transposed_solve giving up; the single-precision wide LU against
@@ -90,12 +91,18 @@ double backward_error(const std::vector<double>& a, long n, const std::vector<do
 struct Way {
   const char* name;
   HeadSystemOptions options;
-  bool refined;
+  bool refined, kept;
 };
 
-const Way kWays[] = {{"single factors, A kept", {true, kMaxKeptSystemOrder}, true},
-                     {"single factors, A made again", {true, 0}, true},
-                     {"double factors", {false, 0}, false}};
+constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+
+// At N = 960 and 8 right-hand sides A, its single copy and the solve's
+// arrays take 11.3 MB: 10 MB left to allocate is too little to keep A.
+const Way kWays[] = {
+    {"single factors, A kept", {true, kMaxKeptSystemOrder, kUnlimited}, true, true},
+    {"single factors, A made again (order)", {true, 0, kUnlimited}, true, false},
+    {"single factors, A made again (memory)", {true, kMaxKeptSystemOrder, 10e6}, true, false},
+    {"double factors", {false, 0, kUnlimited}, false, false}};
 
 // Three concentric icospheres of 320 triangles each (N = 960).
 struct SmallHead {
@@ -126,6 +133,7 @@ TEST(SolveHeadSystem, RefinedSingleFactorsAsDoubleOnABemHead) {
           N, [&](long first, const MutableMatrixView& slab) { columns.fill(first, slab, 0); },
           W.data(), nE, way.options);
       EXPECT_LE(largest_difference(solution.X, expected), 1e-13);
+      EXPECT_EQ(solution.keptInDouble, way.kept);
       if (way.refined) {
         // From about 1e-6 to 1e-16 in two corrections; a third residual
         // confirms it.

@@ -3,9 +3,9 @@
 % needs and how much there is. A child Octave limited to 700 MB of address
 % space (of which Octave itself maps about 350 MB) is refused, at once,
 % bem_matrices of 3 x 1,280 triangles (about 530 MB at the peak) and
-% bem_head of 5,120 + 1,280 + 1,280 (about 854 MB, the 7,680 x 7,680
-% system matrix and its single-precision copy most of it); it then computes
-% both for 3 x 80 triangles and lives on. Without the check the large
+% bem_head of 5,120 + 1,280 + 1,280 (about 618 MB, the 7,680 x 7,680
+% system matrix most of it); it then computes both for 3 x 80 triangles and
+% lives on. Without the check the large
 % bem_matrices computes B and then dies in the host's copy of it, or hangs
 % in the LAPACK library's allocator.
 code = strjoin({
@@ -34,9 +34,9 @@ matrices = regexp(output, ['\[eegscan:bem_matrices:tooLarge\] \[bem_matrices: th
                            '3840 triangles in all: the call needs 530 MB at its peak \(B and B3, ' ...
                            'the host''s copies of them and work arrays\)' tail], 'tokens', 'once');
 head = regexp(output, ['\[eegscan:bem_head:tooLarge\] \[bem_head: the surfaces hold 7680 ' ...
-                       'triangles in all: the call needs 854 MB at its peak \(the N x N system ' ...
-                       'matrix and its single-precision factors, B3, the electrode rows, the ' ...
-                       'host''s copies of them and work arrays\)' tail], 'tokens', 'once');
+                       'triangles in all: the call needs 618 MB at its peak \(the N x N system ' ...
+                       'matrix, B3, the electrode rows, the host''s copies of them and work ' ...
+                       'arrays\)' tail], 'tokens', 'once');
 assert(!isempty(matrices) && !isempty(head), 'no tooLarge errors as expected in:\n%s', output);
 assert(str2double(matrices{1}) < 1 && str2double(head{1}) < 1, 'refused only after %s s and %s s', ...
        matrices{1}, head{1});
