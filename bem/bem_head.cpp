@@ -117,10 +117,10 @@ void place_head_electrodes(const HeadSurface* surfaces, const MatrixView& electr
 // system matrix (N x N; its solid angles on SIMD lanes, each within 2 units
 // in the last place of bem_matrices'), solved by solve_head_system (single
 // factors refined in double, A kept in double for the residuals where the
-// memory the process may still use allows; or double factors); W holds the electrodes'
-// weights over all N centroids (nonzero on surface 1 only). Fills the
-// centroids (N). EegscanError(singular) for a matrix whose condition
-// estimate is below kMinReciprocalCondition.
+// memory the process may still use allows; or double factors); W holds
+// the electrodes' weights over all N centroids (nonzero on surface 1
+// only). Fills the centroids (N). EegscanError(singular) for a matrix whose
+// condition estimate is below kMinReciprocalCondition.
 std::vector<double> system_electrode_rows(const double* conductivityProfile,
                                           const HeadSurface* surfaces, ElectrodeValue value,
                                           long N, const BemHead& head, Point3* centroids) {

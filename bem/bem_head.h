@@ -12,10 +12,10 @@
 // refined in double; double factors when A's condition asks for them): an
 // electrode's row is w' A^-1 for its weights w over the outer triangles
 // (electrode_weights), so the rows are X' with A' X = W. The N x N inverse
-// is never formed; A (in double beside its single copy up to N = 8,192,
-// above it the single copy alone) is freed before B3 is made (from the
-// innermost surface's solid angles again, bem_inner_system_matrix), so
-// that the peak is A and the right-hand sides.
+// is never formed; A (in double beside its single copy up to N = 8,192
+// where the memory left allows, else the single copy alone) is freed
+// before B3 is made (from the innermost surface's solid angles again,
+// bem_inner_system_matrix), so that the peak is A and the right-hand sides.
 //
 // Inputs:
 //   conductivityProfile  4 conductivities, exterior first
