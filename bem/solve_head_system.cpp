@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 #include "bem/invert_matrix.h"
 #include "bem/lu_factorise_wide.h"
@@ -133,7 +134,16 @@ HeadSystemSolution solve_head_system(long N, const FillColumns& fill, const doub
       kept.reset(new double[static_cast<std::size_t>(N) * N]);
       solution.keptInDouble = true;
     }
-    solution.refinements = solve_refined(N, fill, kept.get(), W, nE, solution.X.data());
+    try {
+      solution.refinements = solve_refined(N, fill, kept.get(), W, nE, solution.X.data());
+    } catch (const std::bad_alloc&) {
+      // The single copy or the refinement's arrays did not fit after all
+      // (memory taken since it was measured): the double factorisation
+      // needs only A, made again in the memory A held.
+      solution.refinements = 0;
+      kept.reset();
+      solution.keptInDouble = false;
+    }
     if (solution.refinements > 0) return solution;
     // A kept in double is intact (only its single copy was factorised).
   }

@@ -7,14 +7,15 @@
 // refined in double (refined_transposed_solve): the result agrees with the
 // solve from double factors to about cond(A) * 1e-16 (2e-15 to 3e-15 of the
 // largest on the icosphere heads of the tests and the benchmark, whose
-// condition number is about 130). Up to order
-// kMaxKeptSystemOrder, and where options.availableBytes holds it, A is also
-// kept in double for the residuals (1.5 times the double factorisation's
-// memory); otherwise A's columns are made again for each residual and the
-// single copy is the one N x N array (half the memory). The double factorisation (lu_factorise_wide_with_condition,
-// dgetrs) is used instead when the single factors' condition estimate is
-// below kMinSingleReciprocalCondition, a pivot is zero, a value does not
-// fit a float, or the refinement has not converged after kMaxRefinements
+// condition number is about 130). Up to order kMaxKeptSystemOrder, and
+// where options.availableBytes holds it, A is also kept in double for the
+// residuals (1.5 times the double factorisation's memory); otherwise A's
+// columns are made again for each residual and the single copy is the one
+// N x N array (half the memory). The double factorisation
+// (lu_factorise_wide_with_condition, dgetrs) is used instead when the
+// single factors' condition estimate is below
+// kMinSingleReciprocalCondition, a pivot is zero, a value does not fit a
+// float, or the refinement has not converged after kMaxRefinements
 // residuals: then the verdict below is that of the double factors.
 //
 // Inputs:
@@ -34,7 +35,9 @@
 //
 // Throws EegscanError(singular) ("the system matrix") when the double
 // factors' reciprocal condition estimate is below kMinReciprocalCondition;
-// EegscanError(interrupted) between steps; std::bad_alloc.
+// EegscanError(interrupted) between steps; std::bad_alloc when A in double
+// cannot be had (memory that runs out on the single-precision path sends
+// the call to the double factorisation instead).
 #pragma once
 
 #include <functional>

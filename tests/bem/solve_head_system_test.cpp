@@ -3,7 +3,8 @@
 // its columns made again for each residual (above the order that keeps it,
 // or when the memory left is too little); matrices that send it back to
 // the double factors (a condition too poor for single precision, a value
-// beyond its range) or are refused (singular); Ctrl-C at several points.
+// beyond its range) or are refused (singular), and memory that runs out
+// midway; Ctrl-C at several points.
 // refined_transposed_solve giving up; the single-precision wide LU against
 // sgetrf.
 #include "bem/solve_head_system.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +174,36 @@ TEST(SolveHeadSystem, DoubleFactorsTakeOverOrRefuse) {
                 solve_head_system(n, columns_of(singular, n), W.data(), nE, way.options);
               }),
               ErrorKind::singular);
+  }
+}
+
+// Memory that runs out while the single copy is made (here the first
+// columns asked for throw std::bad_alloc): the double factorisation takes
+// over, A made again, and solves.
+TEST(SolveHeadSystem, DoubleFactorsTakeOverWhenMemoryRunsOut) {
+  const long n = 200, nE = 3;
+  std::vector<double> a = random_values(n * n, 13);
+  for (long i = 0; i < n; ++i) a[i + i * n] += 20.0;
+  const std::vector<double> W = random_values(n * nE, 14);
+  for (const Way& way : kWays) {
+    if (!way.refined) continue;
+    SCOPED_TRACE(way.name);
+    bool failed = false;
+    const FillColumns columns = columns_of(a, n);
+    const HeadSystemSolution solution = solve_head_system(
+        n,
+        [&](long first, const MutableMatrixView& slab) {
+          if (!failed) {
+            failed = true;
+            throw std::bad_alloc();
+          }
+          columns(first, slab);
+        },
+        W.data(), nE, way.options);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(solution.refinements, 0);
+    EXPECT_FALSE(solution.keptInDouble);
+    EXPECT_LE(largest_difference(solution.X, solved_in_double(a, n, W, nE)), 1e-13);
   }
 }
 
