@@ -154,12 +154,7 @@ std::vector<double> inner_inverse(const HeadSurface* surfaces, long K) {
   bem_inner_system_matrix(surfaces, kSurfaces, matrix_view(B3.data(), K, K), thread_count(),
                           SolidAngles::lanes);
   interruption_point();
-  std::vector<int> pivots(static_cast<std::size_t>(K));
-  if (!(lu_factorise_wide_with_condition(B3.data(), static_cast<int>(K), pivots.data()) >=
-        kMinReciprocalCondition)) {
-    singular_head_matrix("the matrix B3");
-  }
-  invert_from_factors(B3.data(), static_cast<int>(K), pivots.data());
+  invert_head_matrix_wide(B3.data(), static_cast<int>(K), "the matrix B3");
   return B3;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bem/lu_factorise.h"
+#include "bem/lu_factorise_wide.h"
 #include "bem/multiply_in_pieces.h"
 #include "common/blas_lapack.h"
 #include "common/error_kind.h"
@@ -106,6 +107,14 @@ void invert_head_matrix(double* a, int n, const char* which) {
   if (!(invert_matrix(a, n, kMinReciprocalCondition) >= kMinReciprocalCondition)) {
     singular_head_matrix(which);
   }
+}
+
+void invert_head_matrix_wide(double* a, int n, const char* which) {
+  std::vector<int> pivots(static_cast<std::size_t>(n));
+  if (!(lu_factorise_wide_with_condition(a, n, pivots.data()) >= kMinReciprocalCondition)) {
+    singular_head_matrix(which);
+  }
+  invert_from_factors(a, n, pivots.data());
 }
 
 }  // namespace eegscan

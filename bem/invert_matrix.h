@@ -55,4 +55,10 @@ constexpr double kMinReciprocalCondition = 1e-12;
 // below it.
 void invert_head_matrix(double* a, int n, const char* which);
 
+// The same from lu_factorise_wide's factors and condition estimate (dgetrf
+// in wide panels; bem_head's B3), then invert_from_factors: not
+// invert_matrix's bits, whose factorisation bem_matrices keeps. Throws
+// std::bad_alloc for the pivots (n ints) before any work.
+void invert_head_matrix_wide(double* a, int n, const char* which);
+
 }  // namespace eegscan

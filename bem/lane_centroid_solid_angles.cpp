@@ -4,9 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "bem/triangle_solid_angle.h"
-#include "common/parallel_for.h"
 #include "bem/lane_solid_angle.h"
+#include "common/parallel_for.h"
 #include "common/simd.h"
 
 namespace eegscan {

@@ -1,10 +1,10 @@
 #include "bem/lu_factorise.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "bem/lu_factorise_wide.h"
 #include "bem/multiply_in_pieces.h"
 #include "common/blas_lapack.h"
 #include "common/interrupt.h"
@@ -16,18 +16,6 @@ namespace {
 // Wide enough that the trailing update runs at the speed of a matrix
 // product; narrow enough for frequent interruption points.
 constexpr int kPanel = 256;
-
-// The largest column sum of absolute values, the 1-norm dgecon needs of the
-// matrix before it is factorised.
-double one_norm(const double* a, int n) {
-  double largest = 0.0;
-  for (std::ptrdiff_t j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (std::ptrdiff_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
-    largest = std::max(largest, sum);
-  }
-  return largest;
-}
 
 }  // namespace
 
@@ -65,7 +53,7 @@ int lu_factorise(double* a, int n, int* pivots) {
 
 double lu_factorise_with_condition(double* a, int n, int* pivots) {
   if (n == 0) return 1.0;
-  const double norm = one_norm(a, n);
+  const double norm = matrix_one_norm(a, n);
   // Allocated before any work, so that running out of memory costs nothing.
   std::vector<double> work(static_cast<std::size_t>(4) * n);
   std::vector<int> iwork(static_cast<std::size_t>(n));

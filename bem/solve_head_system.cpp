@@ -66,13 +66,15 @@ SingleCopy single_copy(long N, const FillColumns& fill, double* kept, double* bu
   return copy;
 }
 
-// The refined solve, or 0 (X of no use) when it cannot serve.
-int solve_refined(long N, const FillColumns& fill, double* kept, const double* W, long nE,
-                  double* X) {
+// The refined solve, or 0 (X of no use) when it cannot serve. keptFilled
+// is set once `kept` (when given) holds all of A.
+int solve_refined(long N, const FillColumns& fill, double* kept, bool& keptFilled, const double* W,
+                  long nE, double* X) {
   const long slab = slab_columns(N);
   std::unique_ptr<double[]> buffer;
   if (!kept) buffer.reset(new double[static_cast<std::size_t>(N) * slab]);
   const SingleCopy single = single_copy(N, fill, kept, buffer.get(), slab);
+  keptFilled = kept != nullptr;
   if (!single.fits) return 0;
   interruption_point();
 
@@ -91,19 +93,19 @@ int solve_refined(long N, const FillColumns& fill, double* kept, const double* W
                                   kept ? N : slab, kMaxRefinements, X);
 }
 
-// X = A'^-1 W with A factorised in double (made here unless `kept` holds
-// it), or EegscanError(singular).
-void solve_in_double(long N, const FillColumns& fill, double* kept, const double* W, long nE,
-                     double* X) {
+// X = A'^-1 W with A factorised in double, or EegscanError(singular). A is
+// `kept` when given (made here unless `filled`), else allocated and made.
+void solve_in_double(long N, const FillColumns& fill, double* kept, bool filled, const double* W,
+                     long nE, double* X) {
   std::unique_ptr<double[]> made;
   double* A = kept;
   if (!A) {
-    // Every element is written by fill: not zeroed first, which would take
-    // a pass over 1.9 GB at N = 15,360 without a check for Ctrl-C.
     made.reset(new double[static_cast<std::size_t>(N) * N]);
     A = made.get();
-    fill(0, {A, N, N, N});
   }
+  // Every element is written by fill: not zeroed first, which would take a
+  // pass over 1.9 GB at N = 15,360 without a check for Ctrl-C.
+  if (!kept || !filled) fill(0, {A, N, N, N});
   interruption_point();
   std::vector<int> pivots(static_cast<std::size_t>(N));
   if (!(lu_factorise_wide_with_condition(A, static_cast<int>(N), pivots.data()) >=
@@ -127,27 +129,29 @@ HeadSystemSolution solve_head_system(long N, const FillColumns& fill, const doub
   HeadSystemSolution solution;
   solution.X.resize(static_cast<std::size_t>(N) * nE);
   std::unique_ptr<double[]> kept;
+  bool keptFilled = false;
   if (options.refine && N > 0) {
     const double n = static_cast<double>(N);
     const double keptBytes = 12.0 * n * n + 32.0 * n * static_cast<double>(nE);
     if (N <= options.maxKeptOrder && keptBytes <= options.availableBytes) {
-      kept.reset(new double[static_cast<std::size_t>(N) * N]);
-      solution.keptInDouble = true;
+      // Without the memory for it, the columns are made again instead.
+      kept.reset(new (std::nothrow) double[static_cast<std::size_t>(N) * N]);
+      solution.keptInDouble = kept != nullptr;
     }
     try {
-      solution.refinements = solve_refined(N, fill, kept.get(), W, nE, solution.X.data());
+      solution.refinements =
+          solve_refined(N, fill, kept.get(), keptFilled, W, nE, solution.X.data());
     } catch (const std::bad_alloc&) {
       // The single copy or the refinement's arrays did not fit after all
       // (memory taken since it was measured): the double factorisation
-      // needs only A, made again in the memory A held.
+      // needs only A, in the memory A holds when it was kept.
       solution.refinements = 0;
-      kept.reset();
       solution.keptInDouble = false;
     }
     if (solution.refinements > 0) return solution;
     // A kept in double is intact (only its single copy was factorised).
   }
-  solve_in_double(N, fill, kept ? kept.get() : nullptr, W, nE, solution.X.data());
+  solve_in_double(N, fill, kept.get(), keptFilled, W, nE, solution.X.data());
   return solution;
 }
 

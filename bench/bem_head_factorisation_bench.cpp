@@ -235,10 +235,7 @@ int main(int argc, char** argv) {
     innerAngles.push_back(seconds_since(start));
     std::vector<double> A3Before(A3.size());
     start = Clock::now();
-    if (lu_factorise_wide_with_condition(A3.data(), static_cast<int>(K), pivots.data()) < 1e-12) {
-      singular_head_matrix("the matrix B3");
-    }
-    invert_from_factors(A3.data(), static_cast<int>(K), pivots.data());
+    invert_head_matrix_wide(A3.data(), static_cast<int>(K), "the matrix B3");
     inner.push_back(seconds_since(start));
     // A3 and B3 as bem_matrices makes them (bem_head before).
     start = Clock::now();

@@ -8,22 +8,20 @@
 
 #include "common/point3.h"
 
-using eegscan::Point3;
-
 struct ScanWorkload {
   int nSensors = 0;
   long nPoints = 0;
   int nSamples = 0;
-  std::vector<Point3> CoG;        // the cap: one site per sensor
-  std::vector<int> siteIndex;     // 0 .. nSensors - 1
-  std::vector<Point3> R;          // grid points
-  std::vector<double> samples;    // nSensors x nSamples, column-major (sensor fastest)
+  std::vector<eegscan::Point3> CoG;  // the cap: one site per sensor
+  std::vector<int> siteIndex;        // 0 .. nSensors - 1
+  std::vector<eegscan::Point3> R;    // grid points
+  std::vector<double> samples;       // nSensors x nSamples, column-major (sensor fastest)
   std::vector<std::vector<double>> dataRows;  // the same, one row per sensor
   std::vector<const double*> dataRowPointers;
 };
 
 // Points as an N x 3 column-major matrix (one point per row).
-inline std::vector<double> point_rows(const std::vector<Point3>& points) {
+inline std::vector<double> point_rows(const std::vector<eegscan::Point3>& points) {
   const std::size_t n = points.size();
   std::vector<double> rows(3 * n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -35,8 +33,8 @@ inline std::vector<double> point_rows(const std::vector<Point3>& points) {
 }
 
 // nSensors electrodes spread over the upper part of a sphere of radius 0.09.
-inline std::vector<Point3> electrode_cap(int nSensors) {
-  std::vector<Point3> cap(nSensors);
+inline std::vector<eegscan::Point3> electrode_cap(int nSensors) {
+  std::vector<eegscan::Point3> cap(nSensors);
   const double lowest = std::cos(110.0 * M_PI / 180.0);
   for (int k = 0; k < nSensors; ++k) {
     const double z = 1.0 - (k + 0.5) / nSensors * (1.0 - lowest);
@@ -48,13 +46,13 @@ inline std::vector<Point3> electrode_cap(int nSensors) {
 }
 
 // nPoints grid points spread through the ball of radius 0.07.
-inline std::vector<Point3> grid_in_head(long nPoints, unsigned seed) {
+inline std::vector<eegscan::Point3> grid_in_head(long nPoints, unsigned seed) {
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> coordinate(-0.07, 0.07);
-  std::vector<Point3> grid;
+  std::vector<eegscan::Point3> grid;
   grid.reserve(nPoints);
   while (static_cast<long>(grid.size()) < nPoints) {
-    const Point3 p{coordinate(random), coordinate(random), coordinate(random)};
+    const eegscan::Point3 p{coordinate(random), coordinate(random), coordinate(random)};
     if (p.x * p.x + p.y * p.y + p.z * p.z < 0.07 * 0.07) grid.push_back(p);
   }
   return grid;

@@ -52,6 +52,15 @@ const char* error_kind_name(ErrorKind kind);
 // The kind of an identifier suffix; false when no kind has that name.
 bool error_kind_from_name(const std::string& name, ErrorKind* kind);
 
+// The identifier of an error a function ends with: eegscan:<function>:<kind>.
+// The one place where a function's name joins a kind of the table: every
+// check and computation throws EegscanError(kind, message) without the name,
+// and the host adds it (run_gateway for the MEX functions, and the Python
+// module for the errors it raises before or after a gateway runs).
+inline std::string error_identifier(const std::string& function, ErrorKind kind) {
+  return "eegscan:" + function + ":" + error_kind_name(kind);
+}
+
 // An error of a computation, with its kind and a message that does not name
 // the function (the binding adds it).
 class EegscanError : public std::runtime_error {

@@ -8,6 +8,7 @@
 #include "bem/check_head_surfaces.h"
 #include "common/error_kind.h"
 #include "common/interrupt.h"
+#include "common/vec3.h"
 #include "coregistration/fit_similarity.h"
 #include "coregistration/point_to_plane_step.h"
 #include "coregistration/principal_axes_start.h"
@@ -40,9 +41,8 @@ Point3 face_normal(const HeadSurface& surface, int t) {
   const Point3& a = surface.vertices[surface.triangles[3 * t]];
   const Point3& b = surface.vertices[surface.triangles[3 * t + 1]];
   const Point3& c = surface.vertices[surface.triangles[3 * t + 2]];
-  const Point3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-  const Point3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const Point3 n = vec3_cross(vec3_difference(b, a), vec3_difference(c, a));
+  const double length = vec3_length(n);
   return {n.x / length, n.y / length, n.z / length};
 }
 

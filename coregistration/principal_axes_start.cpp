@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/vec3.h"
 #include "numeric/symmetric_eigen_of_view.h"
 
 namespace eegscan {
@@ -53,9 +54,7 @@ void principal_axes_start(MatrixView electrodes, const HeadSurface& scalp, doubl
     const Point3& b = scalp.vertices[scalp.triangles[3 * t + 1]];
     const Point3& c = scalp.vertices[scalp.triangles[3 * t + 2]];
     centroids[t] = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
-    const Point3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-    const Point3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    areas[t] = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    areas[t] = vec3_length(vec3_cross(vec3_difference(b, a), vec3_difference(c, a)));
   }
 
   double capCentre[3], capCovariance[9], scalpCentre[3], scalpCovariance[9];

@@ -1,6 +1,6 @@
 #include "meshes/vertex_normals.h"
 
-#include <cmath>
+#include "common/vec3.h"
 
 namespace eegscan {
 
@@ -22,7 +22,7 @@ std::vector<Point3> vertex_normals(const Point3* vertices, int nVertices, const 
     }
   }
   for (Point3& n : normals) {
-    const double length = std::sqrt((n.x * n.x + n.y * n.y) + n.z * n.z);
+    const double length = vec3_length(n);
     n = length > 0.0 ? Point3{n.x / length, n.y / length, n.z / length} : Point3{0.0, 0.0, 0.0};
   }
   return normals;

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "mex/error_identifier.h"
+#include "common/error_kind.h"
 #include "mex/host_call.h"
 
 namespace eegscan {

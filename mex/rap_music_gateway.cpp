@@ -109,7 +109,8 @@ void rap_music(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // An EegscanError of the computation reaches run_gateway, which names
   // this function.
   // The working data are made block by block wherever they are read (the
-  // subspace, the fit, refinement's curvature), never held whole.
+  // subspace, the fit, refinement's curvature) and not held whole, except
+  // where working_data keeps them (whitened, or fewer than 16 dimensions).
   const WorkingData data = working_data(arguments.space, arguments.data, arguments.demean, false);
   const SignalSubspace subspace =
       data_subspace(data, arguments.epsilon, arguments.signalDimension);

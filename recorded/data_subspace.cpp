@@ -323,7 +323,11 @@ void working_samples(const WorkingData& data, long first, long count, double* ou
   // Blocks of the working data on all cores (structured forms only: no BLAS).
   const long n = data.electrodeData.rows, dimension = data.space->dimension;
   const long nBlocks = (count + kBlockSamples - 1) / kBlockSamples;
-  parallel_for(nBlocks, 1, [&](long begin, long end) {
+  // Ranges of up to kBlocksPerRange blocks, at least one per thread: a
+  // block's scratch is allocated once per range.
+  const long threads = thread_count();
+  const long grain = std::min(kBlocksPerRange, (nBlocks + threads - 1) / threads);
+  parallel_for(nBlocks, grain, [&](long begin, long end) {
     std::vector<double> block(static_cast<std::size_t>(n) * kBlockSamples);
     for (long b = begin; b < end; ++b) {
       const long offset = b * kBlockSamples;

@@ -17,6 +17,9 @@ namespace eegscan {
 
 namespace {
 
+// Working samples made at a time for the curvature's residual.
+constexpr long kResidualBlockSamples = 4096;
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The 0.95 quantile of the chi-square distribution with 3 degrees of freedom.
@@ -104,18 +107,20 @@ std::vector<double> position_covariance_from_curvature(ContinuousLeadField& fiel
     }
   }
 
-  // sigma^2 from the residual of the joint fit in the working space, the
-  // working samples made (or copied) a block at a time, summed in sample
-  // order.
+  // sigma^2 from the residual of the joint fit in the working space, summed
+  // in sample order: the working samples read where they are held, or made
+  // a block at a time when they are not.
   double residual = 0.0;
-  std::vector<double> block(static_cast<std::size_t>(dimension) *
-                            std::min(kResidualBlockSamples, nSamples));
+  const bool held = working.space == nullptr;
+  std::vector<double> block(
+      held ? 0 : static_cast<std::size_t>(dimension) * std::min(kResidualBlockSamples, nSamples));
   for (long first = 0; first < nSamples; first += kResidualBlockSamples) {
     interruption_point();
     const long count = std::min(kResidualBlockSamples, nSamples - first);
-    working_samples(working, first, count, block.data());
+    if (!held) working_samples(working, first, count, block.data());
+    const double* samples = held ? &working.samples(0, first) : block.data();
     for (long t = first; t < first + count; ++t) {
-      const double* sample = &block[(t - first) * dimension];
+      const double* sample = samples + (t - first) * dimension;
       for (long i = 0; i < dimension; ++i) {
         double fit = 0.0;
         for (int j = 0; j < nDipoles; ++j) fit += A[i + j * dimension] * moments[j + t * nDipoles];
@@ -202,10 +207,11 @@ std::vector<double> bootstrap_position_covariance(ContinuousLeadField& field,
       const long source = pick(generator);
       for (long i = 0; i < nElectrodes; ++i) resampled[i + t * nElectrodes] = data(i, source);
     }
-    const WorkingData working =
-        working_data(field.space(),
-                     matrix_view(static_cast<const double*>(resampled.data()), nElectrodes, nSamples),
-                     centre);
+    // Needed for their subspace only: made block by block where they can be.
+    const WorkingData working = working_data(
+        field.space(),
+        matrix_view(static_cast<const double*>(resampled.data()), nElectrodes, nSamples), centre,
+        false);
     const SignalSubspace subspace = data_subspace(working, 0.0, signalDimension);
     const int nSignal = subspace.signalDim;
     std::vector<double> Us(static_cast<std::size_t>(dimension) * nSignal);

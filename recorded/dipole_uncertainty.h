@@ -40,10 +40,8 @@
 namespace eegscan {
 
 // The working data may be kept or made block by block (working_data with
-// keepSamples false): the residual reads them a block of
-// kResidualBlockSamples samples at a time, in sample order (the same
-// doubles either way).
-constexpr long kResidualBlockSamples = 4096;
+// keepSamples false): the residual reads them in sample order either way
+// (the same doubles).
 std::vector<double> position_covariance_from_curvature(ContinuousLeadField& field,
                                                        const RapResult& result,
                                                        const WorkingData& working,

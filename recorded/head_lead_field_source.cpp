@@ -27,12 +27,9 @@ void HeadLeadFieldSource::load_block(long first, long count) {
   electrodeBlock_.resize(static_cast<std::size_t>(n) * 3 * count);
   head_lead_field(head_, grid_.rows_from(first, count), matrix_view(electrodeBlock_.data(), n, 3 * count));
   if (space_.is_identity()) return;
-  block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
-  const MatrixView electrode =
-      matrix_view(static_cast<const double*>(electrodeBlock_.data()), n, 3 * count);
-  to_working_space(space_, electrode, matrix_view(block_.data(), space_.dimension, 3 * count));
-  clear_vanished_lead_fields(space_, electrode,
-                             matrix_view(block_.data(), space_.dimension, 3 * count), count);
+  working_lead_fields(space_,
+                      matrix_view(static_cast<const double*>(electrodeBlock_.data()), n, 3 * count),
+                      count, block_);
 }
 
 void HeadLeadFieldSource::decompose(long p, PointDecomposition& out) const {

@@ -11,11 +11,7 @@ MatrixLeadFieldSource::MatrixLeadFieldSource(const MatrixView& leadField,
 void MatrixLeadFieldSource::load_block(long first, long count) {
   first_ = first;
   if (space_.is_identity()) return;
-  block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
-  to_working_space(space_, leadField_.columns_from(3 * first, 3 * count),
-                   matrix_view(block_.data(), space_.dimension, 3 * count));
-  clear_vanished_lead_fields(space_, leadField_.columns_from(3 * first, 3 * count),
-                             matrix_view(block_.data(), space_.dimension, 3 * count), count);
+  working_lead_fields(space_, leadField_.columns_from(3 * first, 3 * count), count, block_);
 }
 
 void MatrixLeadFieldSource::decompose(long p, PointDecomposition& out) const {

@@ -185,11 +185,7 @@ LeadFieldQr lead_field_qr(std::vector<double> A, int nDipoles, long dimension) {
 std::vector<double> electrode_side(const WorkingSpace& space, const std::vector<double>& Q,
                                    int nDipoles) {
   const long n = space.nElectrodes, dimension = space.dimension;
-  std::vector<double> identity(static_cast<std::size_t>(n) * n, 0.0);
-  for (long i = 0; i < n; ++i) identity[i + i * n] = 1.0;
-  std::vector<double> T(static_cast<std::size_t>(dimension) * n);
-  to_working_space(space, matrix_view(static_cast<const double*>(identity.data()), n, n),
-                   matrix_view(T.data(), dimension, n));
+  const std::vector<double> T = dense_transform(space);
   std::vector<double> G(static_cast<std::size_t>(n) * nDipoles);
   const int ni = static_cast<int>(n), d = static_cast<int>(dimension);
   const double one = 1.0, zero = 0.0;

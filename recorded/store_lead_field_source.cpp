@@ -101,12 +101,9 @@ void StoreLeadFieldSource::load_block(long first, long count) {
     rebuild_lead_field(&records_[k * recordBytes], first + k, scratch,
                        matrix_view(&electrodeBlock[static_cast<std::size_t>(n) * 3 * k], n, 3));
   }
-  block_.resize(static_cast<std::size_t>(space_.dimension) * 3 * count);
-  const MatrixView electrode =
-      matrix_view(static_cast<const double*>(electrodeBlock.data()), n, 3 * count);
-  to_working_space(space_, electrode, matrix_view(block_.data(), space_.dimension, 3 * count));
-  clear_vanished_lead_fields(space_, electrode,
-                             matrix_view(block_.data(), space_.dimension, 3 * count), count);
+  working_lead_fields(space_,
+                      matrix_view(static_cast<const double*>(electrodeBlock.data()), n, 3 * count),
+                      count, block_);
 }
 
 void StoreLeadFieldSource::decompose(long p, PointDecomposition& out) const {

@@ -144,11 +144,7 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
   // T0 as a dense matrix, then the referenced covariance T0 C T0'.
   const int d0 = static_cast<int>(space.dimension);
   const int ni = static_cast<int>(n);
-  std::vector<double> identity(static_cast<std::size_t>(n) * n, 0.0);
-  for (long i = 0; i < n; ++i) identity[i + i * n] = 1.0;
-  std::vector<double> T0(static_cast<std::size_t>(d0) * n);
-  structured_transform(space, matrix_view(static_cast<const double*>(identity.data()), n, n),
-                       matrix_view(T0.data(), d0, n));
+  const std::vector<double> T0 = dense_transform(space);
   std::vector<double> T0C(static_cast<std::size_t>(d0) * n);
   std::vector<double> Cr(static_cast<std::size_t>(d0) * d0);
   const double one = 1.0, zero = 0.0;
@@ -254,6 +250,24 @@ void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& ele
       for (long i = 0; i < working.rows; ++i) working(i, c) = 0.0;
     }
   }
+}
+
+void working_lead_fields(const WorkingSpace& space, const MatrixView& electrode, long count,
+                         std::vector<double>& working) {
+  working.resize(static_cast<std::size_t>(space.dimension) * 3 * count);
+  const MutableMatrixView out = matrix_view(working.data(), space.dimension, 3 * count);
+  to_working_space(space, electrode, out);
+  clear_vanished_lead_fields(space, electrode, out, count);
+}
+
+std::vector<double> dense_transform(const WorkingSpace& space) {
+  const long n = space.nElectrodes;
+  std::vector<double> identity(static_cast<std::size_t>(n) * n, 0.0);
+  for (long i = 0; i < n; ++i) identity[i + i * n] = 1.0;
+  std::vector<double> T(static_cast<std::size_t>(space.dimension) * n);
+  to_working_space(space, matrix_view(static_cast<const double*>(identity.data()), n, n),
+                   matrix_view(T.data(), space.dimension, n));
+  return T;
 }
 
 }  // namespace eegscan

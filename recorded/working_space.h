@@ -73,6 +73,10 @@ WorkingSpace working_space(const Reference& reference, const MatrixView& noiseCo
 // calling thread, not from a worker.
 void to_working_space(const WorkingSpace& space, const MatrixView& in, const MutableMatrixView& out);
 
+// The transform as a dense matrix T (dimension x nElectrodes, column-major):
+// to_working_space of the identity, so that T X is the working form of X.
+std::vector<double> dense_transform(const WorkingSpace& space);
+
 // After a reference, a lead field that the reference removes (the same at
 // every electrode) is left as rounding, which the scans would take for a
 // direction. Sets to exactly zero each point's working-space lead field
@@ -81,5 +85,13 @@ void to_working_space(const WorkingSpace& space, const MatrixView& in, const Mut
 // `electrode`): |T L| <= 1e-12 |T| |L|, Frobenius norms. count points.
 void clear_vanished_lead_fields(const WorkingSpace& space, const MatrixView& electrode,
                                 const MutableMatrixView& working, long count);
+
+// The working-space lead fields of `count` points, as the scans' lead-field
+// sources hold them: working (resized to dimension x 3 count) =
+// to_working_space of electrode (nElectrodes x 3 count), then
+// clear_vanished_lead_fields. Calling thread (dense transforms use the
+// BLAS).
+void working_lead_fields(const WorkingSpace& space, const MatrixView& electrode, long count,
+                         std::vector<double>& working);
 
 }  // namespace eegscan

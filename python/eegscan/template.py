@@ -165,7 +165,9 @@ def template_head(n_triangles=1280, skull_thickness=0.004, scale=True):
     n_triangles: the most triangles per surface, a whole number from 20 to
     81,920 (default 1,280; 5,120
     gives 3 x 2,562 vertices, 5,120 triangles each): the skull surfaces
-    take the largest subdivision of an icosahedron within it; the scalp
+    take the largest subdivision of an icosahedron within it (above the
+    shipped 20,480 the inner skull is split and simplified as the scalp
+    is); the scalp
     (4,062 triangles as shipped) is decimated to it by simplify_surface,
     first split into four at its edges' midpoints when it has fewer, and
     keeps its own where simplify_surface is not in the build. The shipped

@@ -47,7 +47,6 @@
 #include "common/interrupt.h"
 #include "common/matrix_view.h"
 #include "gateway_table.h"
-#include "mex/error_identifier.h"
 #include "recorded/lattice_peaks.h"
 #include "termination_as_stop.h"
 

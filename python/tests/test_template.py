@@ -15,7 +15,7 @@ try:
     HAVE_MNE = True
 except ImportError:
     HAVE_MNE = False
-NEEDED = {"offset_surface", "bem_head", "align_electrodes"}
+NEEDED = {"offset_surface", "bem_head", "align_electrodes", "check_surfaces"}
 needs_template = pytest.mark.skipif(
     not HAVE_MNE or not NEEDED <= set(eegscan.functions()),
     reason="needs MNE-Python (python3-mne) and the surface functions")

@@ -6,13 +6,14 @@
 // beyond its range) or are refused (singular), and memory that runs out
 // midway; Ctrl-C at several points.
 // refined_transposed_solve giving up; the single-precision wide LU against
-// sgetrf.
+// sgetrf; A's columns a slab at a time against the whole matrix.
 #include "bem/solve_head_system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <random>
@@ -118,6 +119,39 @@ struct SmallHead {
   HeadSurface surfaces[3];
   static constexpr long N = 960;
 };
+
+// A's columns from any first column, in views of another leading
+// dimension: the whole matrix's doubles (the residuals of the path that
+// makes them again ask for slabs that start past column 0 and past the
+// diagonal); a slab past column N is refused.
+TEST(SystemMatrixColumns, SlabsAsTheWholeMatrix) {
+  const SmallHead head;
+  const long N = SmallHead::N;
+  std::vector<Point3> CoG(N);
+  const SystemMatrixColumns columns(quillet_conductivity_profile, head.surfaces, 3, CoG.data());
+  std::vector<double> whole(N * N);
+  columns.fill(0, matrix_view(whole.data(), N, N), 0);
+  const long ld = N + 3;
+  struct Slab {
+    long first, count;
+  };
+  for (const Slab& slab : {Slab{0, 1}, Slab{7, 93}, Slab{500, N - 500}, Slab{N - 1, 1}}) {
+    SCOPED_TRACE("first " + std::to_string(slab.first));
+    std::vector<double> part(ld * slab.count, -1.0);
+    columns.fill(slab.first, {part.data(), N, slab.count, ld}, 0);
+    bool same = true;
+    for (long c = 0; c < slab.count; ++c) {
+      same =
+          same && std::memcmp(&part[c * ld], &whole[(slab.first + c) * N], N * sizeof(double)) == 0;
+    }
+    EXPECT_TRUE(same);
+  }
+  std::vector<double> part(N * 2);
+  EXPECT_EQ(error_kind_of([&] {
+              columns.fill(N - 1, {part.data(), N, 2, N}, 0);
+            }),
+            ErrorKind::failed);
+}
 
 TEST(SolveHeadSystem, RefinedSingleFactorsAsDoubleOnABemHead) {
   const SmallHead head;

@@ -34,7 +34,7 @@ function coregistration_figures()
         end
         tic;
         [~, info] = align_electrodes(moved, V, F, options{:});
-        errors(trial) = registration_error(info, truth, R, d);
+        errors(trial) = registration_error(info.transform, truth, R, d);
         rmsFit(trial) = info.rms;
         iterations(trial) = info.iterations;
         % The fit's rms against that of the true motion undone.
@@ -57,7 +57,7 @@ function coregistration_figures()
       [~, info] = align_electrodes(moved, V, F, 'CapFiducials', ...
           struct('Nz', m(1, :), 'LPA', m(2, :), 'RPA', m(3, :)), 'HeadFiducials', head, ...
           'FiducialWeight', weight);
-      errors(trial) = registration_error(info, truth, R, d);
+      errors(trial) = registration_error(info.transform, truth, R, d);
     end
     printf('weight %5g: median %.2f, 90th %.2f, largest %.2f mm\n', weight, median(errors), ...
            prctile90(errors), max(errors));
@@ -78,11 +78,11 @@ function coregistration_figures()
       [R, d] = random_motion(angle);
       moved = truth * R' + d;
       [~, info] = align_electrodes(moved, V, F);
-      back(1) = back(1) + (registration_error(info, truth, R, d) < 2);
+      back(1) = back(1) + (registration_error(info.transform, truth, R, d) < 2);
       m = landmarks * R' + d;
       [~, info] = align_electrodes(moved, V, F, 'CapFiducials', ...
           struct('Nz', m(1, :), 'LPA', m(2, :), 'RPA', m(3, :)), 'HeadFiducials', head);
-      back(2) = back(2) + (registration_error(info, truth, R, d) < 2);
+      back(2) = back(2) + (registration_error(info.transform, truth, R, d) < 2);
     end
     printf('%8d %11d/20 %11d/20\n', angle, back(1), back(2));
   end
@@ -95,37 +95,4 @@ end
 
 function out = ifelse(condition, yes, no)
   if condition, out = yes; else, out = no; end
-end
-
-function value = prctile90(x)
-  x = sort(x(:));
-  value = x(ceil(0.9 * numel(x)));
-end
-
-function [R, d] = random_motion(degrees)
-  axis = randn(1, 3); axis = axis / norm(axis);
-  K = [0 -axis(3) axis(2); axis(3) 0 -axis(1); -axis(2) axis(1) 0];
-  a = degrees * pi / 180;
-  R = eye(3) + sin(a) * K + (1 - cos(a)) * K * K;
-  d = randn(1, 3); d = 20 * d / norm(d);
-end
-
-function e = registration_error(info, truth, R, d)
-  back = [truth * R' + d, ones(rows(truth), 1)] * info.transform(1:3, :)';
-  e = sqrt(mean(sum((back - truth) .^ 2, 2)));
-end
-
-function r = rms_at(points, V, F)
-  % The rms distance of points from the scalp, without moving them: a
-  % fit pinned by three of them at a huge weight, one step.
-  pin = struct('nasion', points(1, :), 'lpa', points(20, :), 'rpa', points(40, :));
-  [~, info] = align_electrodes(points, V, F, 'CapFiducials', pin, 'HeadFiducials', pin, ...
-                               'FiducialWeight', 1e14, 'MaxIterations', 1, 'Project', false);
-  r = info.rms;
-end
-
-function nearest = nearest_vertices(points, V)
-  [~, k] = min((points(:, 1) - V(:, 1)') .^ 2 + (points(:, 2) - V(:, 2)') .^ 2 + ...
-               (points(:, 3) - V(:, 3)') .^ 2, [], 2);
-  nearest = V(k, :);
 end

@@ -85,34 +85,3 @@ function Q = rotation(axis, degrees)
     otherwise, Q = [c -s 0; s c 0; 0 0 1];
   end
 end
-
-function value = prctile90(x)
-  x = sort(x(:));
-  value = x(ceil(0.9 * numel(x)));
-end
-
-function [R, d] = random_motion(degrees)
-  axis = randn(1, 3); axis = axis / norm(axis);
-  K = [0 -axis(3) axis(2); axis(3) 0 -axis(1); -axis(2) axis(1) 0];
-  a = degrees * pi / 180;
-  R = eye(3) + sin(a) * K + (1 - cos(a)) * K * K;
-  d = randn(1, 3); d = 20 * d / norm(d);
-end
-
-function e = registration_error(transform, truth, R, d)
-  back = [truth * R' + d, ones(rows(truth), 1)] * transform(1:3, :)';
-  e = sqrt(mean(sum((back - truth) .^ 2, 2)));
-end
-
-function r = rms_at(points, V, F)
-  pin = struct('nasion', points(1, :), 'lpa', points(20, :), 'rpa', points(40, :));
-  [~, info] = align_electrodes(points, V, F, 'CapFiducials', pin, 'HeadFiducials', pin, ...
-                               'FiducialWeight', 1e14, 'MaxIterations', 1, 'Project', false);
-  r = info.rms;
-end
-
-function nearest = nearest_vertices(points, V)
-  [~, k] = min((points(:, 1) - V(:, 1)') .^ 2 + (points(:, 2) - V(:, 2)') .^ 2 + ...
-               (points(:, 3) - V(:, 3)') .^ 2, [], 2);
-  nearest = V(k, :);
-end
